@@ -1,0 +1,35 @@
+// One virtual clock drives the timer, the retrace bit, the sound chips and the host. In a window
+// it follows real time; headless it advances only while the program waits, so a scripted run is
+// the same every time.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+uint64_t now_us();
+
+// The program waits (for a key, a tick, the mouse): delivers what is due, takes the next script
+// command when one is due, and sleeps until the next event. Every wait loop calls it.
+void idle();
+
+// Timed waits. They take no script commands, so an animation is not interrupted by a screenshot.
+void delay(unsigned ms);
+void wait_us(uint64_t us);
+
+}  // namespace pc
+
+namespace pc::detail {
+
+// A bus access or a service costs virtual time.
+void charge_us(uint64_t us);
+
+// Devices with timed events (the timer, the mouse rate, DMA blocks) report when they next need
+// service; idle() advances or sleeps to the earliest and calls service(now) of every device.
+using NextDue = uint64_t (*)();  // UINT64_MAX: nothing due
+using Service = void (*)(uint64_t now);
+void add_timed_device(NextDue next, Service service);
+
+// Called by the host side when input arrived, so a sleeping idle() wakes at once.
+void wake();
+
+}  // namespace pc::detail

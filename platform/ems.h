@@ -1,0 +1,20 @@
+// The expanded-memory manager (int 67h). The 64 KB page frame at D000h holds four physical pages
+// of 16 KB that are truly mapped: a pointer into the frame sees the logical page mapped there,
+// and the same logical page mapped twice is seen through both places.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+constexpr uint16_t EMS_FRAME_SEGMENT = 0xD000;
+
+// Each returns the status in AH: 00h success, 80h no manager, 83h invalid handle, 85h no free
+// handle, 87h/88h not enough pages, 8Ah logical page out of range, 8Bh physical page out of range.
+uint8_t int67_status();                                              // 40h
+uint8_t int67_page_frame(uint16_t* segment);                         // 41h
+uint8_t int67_unallocated(uint16_t* free_pages, uint16_t* total);    // 42h
+uint8_t int67_allocate(uint16_t pages, uint16_t* handle);            // 43h
+uint8_t int67_map(uint16_t handle, uint8_t physical, uint16_t logical);  // 44h; FFFFh unmaps
+uint8_t int67_free(uint16_t handle);                                 // 45h
+
+}  // namespace pc

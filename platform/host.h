@@ -1,0 +1,54 @@
+// The host front end. A window (SDL2) when a display is there and KIT_HEADLESS is not set, or
+// when KIT_WINDOW=1; headless otherwise. KIT_SCRIPT names a script of input and screenshot
+// commands, taken one at a time whenever the program waits (idle):
+//   key NAME [NAME...]   press and release keys; "key S-Tab", "C-x", "A-x" hold Shift/Ctrl/Alt
+//   down NAME / up NAME  hold or release a key
+//   text "..."           type ASCII text
+//   mouse X Y            move the pointer to logical (X, Y) of the 640 x 200 plane
+//   move DX DY           move it by mickeys
+//   click [left|right] [X Y]   press and release (after moving)
+//   press left|right / release left|right
+//   wait MS              let the program run MS of virtual time before the next command
+//   screenshot FILE.png  the screen as a user sees it
+//   drive A DIR|none     put a disk (a host directory) in a drive or take it out
+//   criterr A CODE N     the next N accesses to the drive raise critical error CODE
+//   quit                 as closing the window: the program ends (exit code 0)
+// After an input command the next command waits until the key buffer is empty and a timer tick
+// has passed, so screenshots show settled screens. A script that runs out while the program
+// still waits ends it with exit code 125. Relative file names are taken from the directory the
+// top-level program was started in. KIT_MAX_SECONDS bounds a headless run's virtual time.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+bool headless();
+
+// Writes the displayed screen as a PNG (640 x 400, the DAC colours). False on failure.
+bool screenshot(const char* path);
+
+// PNG files, for tests and tools.
+bool write_png(const char* path, const std::vector<uint32_t>& pixels, int width, int height);
+bool read_png(const char* path, std::vector<uint32_t>& pixels, int& width, int& height);
+
+}  // namespace pc
+
+namespace pc::detail {
+
+// Called once by machine_init in the top-level program: decides window or headless; in window
+// mode forks the window process, which shows the shared screen and feeds input until the
+// program ends.
+void host_start();
+
+// Called by idle(): the next script command when one is due; true when the script is active.
+void script_poll();
+
+// Window mode: sleeps until input arrives or timeout_us passes.
+void host_wait(uint64_t timeout_us);
+
+// The window was closed (or a script said quit): the program ends at its next safe point.
+bool quit_requested();
+
+}  // namespace pc::detail

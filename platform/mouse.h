@@ -1,0 +1,33 @@
+// The mouse driver (int 33h). Host motion and buttons become driver events at a steady rate like
+// a real mouse's (at most one motion report per 10 ms of virtual time, one per button change),
+// each calling the installed user handler when its event mask matches.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// The user handler gets the driver's registers: AX the event condition bits (01h motion, 02h
+// left pressed, 04h left released, 08h right pressed, 10h right released), BX the buttons (bit 0
+// left, bit 1 right), CX/DX the driver's own position, SI/DI the raw mickey counts. It runs at
+// interrupt time with interrupts disabled.
+using MouseUserHandler = void (*)(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, int16_t si,
+                                  int16_t di);
+
+int int33_reset(int* buttons);  // 00h: -1 when a driver is installed, else 0
+void int33_position(uint16_t* buttons, uint16_t* cx, uint16_t* dx);  // 03h
+void int33_motion(int16_t* cx, int16_t* dx);  // 0Bh: mickeys since the last call
+void int33_set_handler(uint16_t mask, MouseUserHandler h);  // 0Ch
+// 14h: installs h for mask and returns the previous handler and mask.
+MouseUserHandler int33_swap_handler(uint16_t mask, MouseUserHandler h, uint16_t* old_mask);
+
+}  // namespace pc
+
+namespace pc::detail {
+
+// Host side. Mickeys here are 1 per logical pixel of the kit's 640 x 200 plane in both axes.
+void mouse_move(int dx_mickeys, int dy_mickeys);
+void mouse_buttons(uint16_t buttons);
+// Where the host pointer is in logical 640 x 200 coordinates (for absolute script moves).
+void mouse_host_position(int* x, int* y);
+
+}  // namespace pc::detail
