@@ -45,6 +45,10 @@ void host_start();
 // Called by idle(): the next script command when one is due; true when the script is active.
 void script_poll();
 
+// Delivers input that the window process queued to the keyboard and mouse devices
+// (detail::key_event, detail::mouse_move, detail::mouse_buttons). Called at safe points.
+void host_drain();
+
 // Window mode: sleeps until input arrives or timeout_us passes.
 void host_wait(uint64_t timeout_us);
 
