@@ -1,0 +1,17 @@
+// Writes the starter kit into the directory given as the only argument.
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kitgen DIR\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
+    if (ec) {
+        std::fprintf(stderr, "kitgen: cannot create %s: %s\n", argv[1], ec.message().c_str());
+        return 1;
+    }
+    return 0;
+}
