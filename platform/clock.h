@@ -29,7 +29,4 @@ using NextDue = uint64_t (*)();  // UINT64_MAX: nothing due
 using Service = void (*)(uint64_t now);
 void add_timed_device(NextDue next, Service service);
 
-// Called by the host side when input arrived, so a sleeping idle() wakes at once.
-void wake();
-
 }  // namespace pc::detail

@@ -11,6 +11,10 @@ namespace pc::detail {
 // platform entry point calls it, so it also works from the programs' static constructors.
 void machine_init();
 
+// True once machine_init has finished in this program (every device attached, the host decided
+// between window and headless).
+bool machine_ready();
+
 // True in the program that created the machine (it owns the window or the headless script).
 bool is_top_level();
 

@@ -28,3 +28,10 @@ uint8_t* real_ptr(uint16_t seg, uint16_t off);
 constexpr uint32_t linear(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
 
 }  // namespace pc
+
+namespace pc::detail {
+
+// Puts bytes into the ROM area (C0000-FFFFF outside the EMS frame), e.g. a device driver's name.
+void rom_write(uint32_t linear_address, const void* bytes, uint32_t count);
+
+}  // namespace pc::detail

@@ -1,0 +1,141 @@
+// The virtual clock and the wait points.
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cpu.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+enum : uint8_t { kUndecided = 0, kVirtual = 1, kRealTime = 2 };
+
+struct ClockState {
+    uint64_t virtual_us;  // headless: the time itself
+    int64_t real_base_us; // window: the host time at virtual 0
+    uint64_t debt_us;     // window: bus time charged on top of real time
+    uint8_t mode;
+};
+
+ClockState& clock_state() { return detail::shared<ClockState>("clock"); }
+
+int64_t host_us() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void decide_mode(ClockState& c) {
+    if (c.mode != kUndecided || !detail::machine_ready()) return;
+    if (headless()) {
+        c.mode = kVirtual;
+    } else {
+        c.mode = kRealTime;
+        c.real_base_us = host_us() - int64_t(c.virtual_us);
+    }
+}
+
+struct TimedDevice {
+    detail::NextDue next;
+    detail::Service service;
+};
+TimedDevice g_devices[16];
+int g_device_count = 0;
+
+uint64_t earliest_due() {
+    uint64_t best = UINT64_MAX;
+    for (int i = 0; i < g_device_count; ++i) {
+        uint64_t t = g_devices[i].next();
+        if (t < best) best = t;
+    }
+    return best;
+}
+
+uint64_t max_virtual_us() {
+    static uint64_t limit = [] {
+        const char* s = std::getenv("KIT_MAX_SECONDS");
+        long v = s ? std::atol(s) : 0;
+        return uint64_t(v > 0 ? v : 3600) * 1000000;
+    }();
+    return limit;
+}
+
+// One step of waiting, at most until `limit`: delivers what is due, else moves time on.
+void wait_step(uint64_t limit) {
+    detail::safe_point();
+    uint64_t now = now_us();
+    uint64_t next = earliest_due();
+    if (limit < next) next = limit;
+    if (next <= now) return;
+    ClockState& c = clock_state();
+    if (c.mode == kRealTime) {
+        uint64_t span = next - now;
+        detail::host_wait(span < 50000 ? span : 50000);
+    } else {
+        if (next == UINT64_MAX) {
+            std::fprintf(stderr, "headless: the program waits for nothing that can happen\n");
+            std::exit(125);
+        }
+        c.virtual_us = next;
+        if (c.virtual_us > max_virtual_us()) {
+            std::fprintf(stderr, "headless: the run passed its time limit (KIT_MAX_SECONDS)\n");
+            std::exit(124);
+        }
+    }
+    detail::safe_point();
+}
+
+}  // namespace
+
+uint64_t now_us() {
+    detail::machine_init();
+    ClockState& c = clock_state();
+    if (c.mode == kUndecided) decide_mode(c);
+    if (c.mode == kRealTime) return uint64_t(host_us() - c.real_base_us) + c.debt_us;
+    return c.virtual_us;
+}
+
+void idle() {
+    detail::machine_init();
+    detail::safe_point();
+    detail::script_poll();
+    wait_step(UINT64_MAX);
+}
+
+void wait_us(uint64_t us) {
+    uint64_t target = now_us() + us;
+    while (now_us() < target) wait_step(target);
+}
+
+void delay(unsigned ms) { wait_us(uint64_t(ms) * 1000); }
+
+namespace detail {
+
+void charge_us(uint64_t us) {
+    ClockState& c = clock_state();
+    if (c.mode == kUndecided) decide_mode(c);
+    if (c.mode == kRealTime)
+        c.debt_us += us;
+    else
+        c.virtual_us += us;
+}
+
+void add_timed_device(NextDue next, Service service) {
+    if (g_device_count < 16) g_devices[g_device_count++] = {next, service};
+}
+
+// Called from safe_point with the interrupt flag set.
+void service_timed_devices() {
+    if (g_device_count == 0) return;
+    uint64_t now = now_us();
+    for (int i = 0; i < g_device_count; ++i)
+        if (g_devices[i].next() <= now) g_devices[i].service(now);
+}
+
+}  // namespace detail
+}  // namespace pc

@@ -1,0 +1,140 @@
+// The real-mode address space.
+#include "platform/memory.h"
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/cpu.h"
+#include "platform/devices.h"
+#include "platform/ems.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+
+namespace pc {
+namespace detail {
+uint8_t* ems_frame();  // ems.cpp: the host address of the page frame, nullptr without a manager
+}
+
+namespace {
+
+constexpr uint32_t kLowEnd = 0x600;        // interrupt table, BIOS and DOS data
+constexpr uint32_t kConvEnd = 0xA0000;
+constexpr uint32_t kVideoEnd = 0xB0000;
+constexpr uint32_t kTextEnd = 0xC0000;
+constexpr uint32_t kFrame = uint32_t(EMS_FRAME_SEGMENT) << 4;
+constexpr uint32_t kFrameEnd = kFrame + 0x10000;
+
+struct LowMemory { uint8_t bytes[kLowEnd]; };
+struct TextMemory { uint8_t bytes[kTextEnd - kVideoEnd]; };
+struct RomMemory { uint8_t bytes[0x100000 - kTextEnd]; };
+
+uint8_t* g_low;
+uint8_t* g_text;
+uint8_t* g_rom;
+uint8_t g_conventional[kConvEnd - kLowEnd];  // the program's own
+
+inline uint32_t wrap(uint32_t lin) { return lin & 0xFFFFF; }
+
+// Reading the tick count is how programs of this era wait for time: make it a wait point, so a
+// loop on it sees the ticks come (and a headless run does not spin for ever).
+inline void tick_read(uint32_t lin) {
+    if (lin >= 0x46C && lin < 0x470) {
+        detail::charge_us(1);
+        detail::safe_point();
+    }
+}
+
+}  // namespace
+
+uint8_t peekb(uint16_t seg, uint16_t off) {
+    detail::machine_init();
+    uint32_t lin = wrap(linear(seg, off));
+    if (lin < kLowEnd) {
+        tick_read(lin);
+        return g_low[lin];
+    }
+    if (lin < kConvEnd) return g_conventional[lin - kLowEnd];
+    if (lin < kVideoEnd) return vga_read(lin - kConvEnd);
+    if (lin < kTextEnd) return g_text[lin - kVideoEnd];
+    if (lin >= kFrame && lin < kFrameEnd) {
+        uint8_t* f = detail::ems_frame();
+        return f ? f[lin - kFrame] : 0xFF;
+    }
+    return g_rom[lin - kTextEnd];
+}
+
+void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
+    detail::machine_init();
+    uint32_t lin = wrap(linear(seg, off));
+    if (lin < kLowEnd) {
+        g_low[lin] = value;
+    } else if (lin < kConvEnd) {
+        g_conventional[lin - kLowEnd] = value;
+    } else if (lin < kVideoEnd) {
+        vga_write(lin - kConvEnd, value);
+    } else if (lin < kTextEnd) {
+        g_text[lin - kVideoEnd] = value;
+    } else if (lin >= kFrame && lin < kFrameEnd) {
+        if (uint8_t* f = detail::ems_frame()) f[lin - kFrame] = value;
+    }
+    // ROM: writes are dropped.
+}
+
+uint16_t peek(uint16_t seg, uint16_t off) {
+    uint8_t lo = peekb(seg, off);
+    return uint16_t(lo | (peekb(seg, uint16_t(off + 1)) << 8));
+}
+
+void poke(uint16_t seg, uint16_t off, uint16_t value) {
+    pokeb(seg, off, uint8_t(value));
+    pokeb(seg, uint16_t(off + 1), uint8_t(value >> 8));
+}
+
+uint8_t rmwb(uint16_t seg, uint16_t off, uint8_t value) {
+    detail::machine_init();
+    uint32_t lin = wrap(linear(seg, off));
+    if (lin >= kConvEnd && lin < kVideoEnd) return vga_rmw(lin - kConvEnd, value);
+    uint8_t old = peekb(seg, off);
+    pokeb(seg, off, value);
+    return old;
+}
+
+uint8_t* real_ptr(uint16_t seg, uint16_t off) {
+    detail::machine_init();
+    uint32_t lin = wrap(linear(seg, off));
+    if (lin < kLowEnd) return g_low + lin;
+    if (lin < kConvEnd) return g_conventional + (lin - kLowEnd);
+    if (lin < kVideoEnd) return nullptr;
+    if (lin < kTextEnd) return g_text + (lin - kVideoEnd);
+    if (lin >= kFrame && lin < kFrameEnd) {
+        uint8_t* f = detail::ems_frame();
+        return f ? f + (lin - kFrame) : nullptr;
+    }
+    return nullptr;
+}
+
+namespace detail {
+
+void rom_write(uint32_t lin, const void* bytes, uint32_t count) {
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t a = wrap(lin + i);
+        if (a >= kTextEnd && !(a >= kFrame && a < kFrameEnd)) g_rom[a - kTextEnd] = b[i];
+    }
+}
+
+void memory_attach() {
+    g_low = shared<LowMemory>("lowmem").bytes;
+    g_text = shared<TextMemory>("textmem").bytes;
+    g_rom = shared<RomMemory>("rom").bytes;
+    if (is_top_level() && g_low[0x480] == 0) {
+        // Keyboard buffer bounds as the BIOS sets them; the devices fill in the rest.
+        g_low[0x480] = 0x1E;
+        g_low[0x482] = 0x3E;
+        g_low[0x41A] = 0x1E;
+        g_low[0x41C] = 0x1E;
+    }
+}
+
+}  // namespace detail
+}  // namespace pc
