@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the kit, writes the starter kit into build/kit and runs the kit's main program on it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/build.sh"
+# Short DOS paths: drive C: is the build directory, so the programs are in C:\BIN and the
+# starter kit in C:\KIT.
+export KIT_DRIVE_C="$top/build"
+export ZORVIKDIR="$top/build/kit"
+cd "$top/build/kit"
+for prog in zke pagedemo; do
+  if [ -x "$top/build/bin/$prog" ]; then
+    exec "$top/build/bin/$prog" "$@"
+  fi
+done
+echo "run: no program has been built yet" >&2
+exit 1
