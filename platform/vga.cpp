@@ -681,6 +681,8 @@ void int10_teletype(char c, uint8_t colour) {
 
 namespace detail {
 
+const char vga_model = 1;
+
 void vga_attach() {
     g_vga = &shared<VgaState>("vga");
     map_ports(0x3B4, 0x3B5, port_in, port_out);

@@ -18,7 +18,8 @@ const uint8_t* vga_plane(int plane);
 
 // The frame a user sees: the displayed page from the CRTC start address through the attribute
 // palette and the 6-bit DAC, as 0x00RRGGBB pixels. 640 x 400 in the kit's mode, 640 x 200 modes
-// doubled to 400 rows, text mode 03h drawn with the ROM font (640 x 400).
+// doubled to 400 rows, text mode 03h drawn with the ROM font (640 x 400); the height follows the
+// CRTC vertical display end (480 rows in plain mode 12h).
 void vga_render(std::vector<uint32_t>& pixels, int& width, int& height);
 
 // Bumped on every change of what the display shows (memory, DAC, CRTC start, attribute palette).
@@ -29,8 +30,9 @@ uint32_t vga_change_count();
 // clears the video memory of the mode (graphics: all four planes of A000-AFFF; text: the B800
 // buffer to blanks on attribute 07h) unless bit 7 of mode is set, loads the mode's registers, the
 // default attribute palette and DAC, homes the cursor and fills the BIOS data area (0040:0049
-// mode, 004A columns, 004C regen size, 0050 cursor, 0063 CRTC port 3D4h, 0084 rows - 1, 0085
-// character height).
+// mode, 004A columns, 004C regen size, 004E page offset 0, 0050-005F cursors, 0060 cursor shape
+// 0607h, 0062 page 0, 0063 CRTC port 3D4h, 0084 rows - 1, 0085 character height, 0087 bit 7 the
+// keep-memory flag). Other modes are ignored.
 void int10_set_mode(uint8_t mode);
 uint8_t int10_get_mode();  // AH=0Fh
 // AX=1124h: the ROM 8 x 16 font for graphics modes; bl = 0 takes dl rows (1: 14, 2: 25, 3: 43).
@@ -46,3 +48,10 @@ void int10_teletype(char c, uint8_t colour);
 const uint8_t* rom_font_8x16();
 
 }  // namespace pc
+
+namespace pc::detail {
+// The core carries weak stand-ins for the VGA entry points; this reference from every file that
+// includes the header (the address space among them) makes sure the real model is linked.
+extern const char vga_model;
+[[gnu::used]] static const char* const vga_model_anchor = &vga_model;
+}  // namespace pc::detail

@@ -1,0 +1,83 @@
+// Video memory write speed through the CPU path (pokeb -> VGA model) for the write modes the
+// drawing library uses: 2 for pixels and lines, 3 for fills and 1-bit images. Also the cost of
+// one displayed frame.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/vga.h"
+
+namespace {
+
+void gc(uint8_t index, uint8_t value) {
+    pc::outportb(0x3CE, index);
+    pc::outportb(0x3CF, value);
+}
+
+constexpr uint16_t kPageBytes = 32000;
+
+void BM_WriteMode2(benchmark::State& state) {
+    pc::int10_set_mode(0x12);
+    gc(5, 2);
+    gc(8, 0x10);
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        for (uint16_t off = 0; off < kPageBytes; ++off) {
+            pc::peekb(0xA000, off);  // latches, as a pixel write does
+            pc::pokeb(0xA000, off, colour);
+        }
+        colour = uint8_t((colour + 1) & 15);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPageBytes);
+    gc(5, 0);
+    gc(8, 0xFF);
+}
+BENCHMARK(BM_WriteMode2);
+
+void BM_WriteMode3(benchmark::State& state) {
+    pc::int10_set_mode(0x12);
+    gc(5, 3);
+    gc(1, 0x0F);
+    gc(0, 0x09);
+    for (auto _ : state) {
+        for (uint16_t off = 0; off < kPageBytes; ++off) pc::pokeb(0xA000, off, 0xFF);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPageBytes);
+    gc(5, 0);
+    gc(1, 0);
+    gc(0, 0);
+}
+BENCHMARK(BM_WriteMode3);
+
+void BM_WriteMode3Direct(benchmark::State& state) {
+    pc::int10_set_mode(0x12);
+    gc(5, 3);
+    gc(1, 0x0F);
+    gc(0, 0x06);
+    for (auto _ : state) {
+        for (uint32_t off = 0; off < kPageBytes; ++off) pc::vga_write(off, 0xAA);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPageBytes);
+    gc(5, 0);
+    gc(1, 0);
+    gc(0, 0);
+}
+BENCHMARK(BM_WriteMode3Direct);
+
+void BM_RenderFrame(benchmark::State& state) {
+    pc::int10_set_mode(0x12);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    for (auto _ : state) {
+        pc::vga_render(px, w, h);
+        benchmark::DoNotOptimize(px.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_RenderFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
