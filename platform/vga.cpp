@@ -641,6 +641,8 @@ void int10_teletype(char c, uint8_t colour) {
     unsigned cols = bios_columns(), rows = bios_rows();
     uint8_t row, col;
     int10_get_cursor(&row, &col);
+    if (row >= rows) row = uint8_t(rows - 1);
+    if (col >= cols) col = uint8_t(cols - 1);
     bool text = text_mode(s);
     auto scroll = [&] {
         if (text)
@@ -661,8 +663,6 @@ void int10_teletype(char c, uint8_t colour) {
         break;
     case 0x0D: col = 0; break;
     default:
-        if (row >= rows) row = uint8_t(rows - 1);
-        if (col >= cols) col = uint8_t(cols - 1);
         if (text)
             text_put(row, col, uint8_t(c));
         else
