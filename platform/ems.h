@@ -9,7 +9,12 @@ namespace pc {
 constexpr uint16_t EMS_FRAME_SEGMENT = 0xD000;
 
 // Each returns the status in AH: 00h success, 80h no manager, 83h invalid handle, 85h no free
-// handle, 87h/88h not enough pages, 8Ah logical page out of range, 8Bh physical page out of range.
+// handle, 87h/88h not enough pages (in all / free), 89h zero pages asked for, 8Ah logical page out
+// of range, 8Bh physical page out of range.
+//
+// KIT_EMS=off: no manager (every call 80h, no "EMMXXXX0" at the int 67h vector's segment).
+// KIT_EMS_PAGES: the number of 16 KB logical pages (0-2048, default 256). Each program has its
+// own manager: a child starts with no handles. Handles are 1-255; freed pages read as zeros.
 uint8_t int67_status();                                              // 40h
 uint8_t int67_page_frame(uint16_t* segment);                         // 41h
 uint8_t int67_unallocated(uint16_t* free_pages, uint16_t* total);    // 42h
@@ -18,3 +23,11 @@ uint8_t int67_map(uint16_t handle, uint8_t physical, uint16_t logical);  // 44h;
 uint8_t int67_free(uint16_t handle);                                 // 45h
 
 }  // namespace pc
+
+namespace pc::detail {
+
+// The host address of the 64 KB page frame (D000:0000), nullptr without a manager. An unmapped
+// physical page shows a page of its own that no logical page backs.
+uint8_t* ems_frame();
+
+}  // namespace pc::detail

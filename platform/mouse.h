@@ -1,6 +1,8 @@
 // The mouse driver (int 33h). Host motion and buttons become driver events at a steady rate like
-// a real mouse's (at most one motion report per 10 ms of virtual time, one per button change),
-// each calling the installed user handler when its event mask matches.
+// a real mouse's: at most one report per 10 ms of virtual time, each carrying the motion since the
+// last one and at most one button change (so a quick click is a press and a later release), each
+// calling the installed user handler when its event mask matches. The driver's position covers
+// 0..639 x 0..199, one pixel per mickey, starting (and reset) at the centre.
 #pragma once
 #include <cstdint>
 
@@ -8,8 +10,8 @@ namespace pc {
 
 // The user handler gets the driver's registers: AX the event condition bits (01h motion, 02h
 // left pressed, 04h left released, 08h right pressed, 10h right released), BX the buttons (bit 0
-// left, bit 1 right), CX/DX the driver's own position, SI/DI the raw mickey counts. It runs at
-// interrupt time with interrupts disabled.
+// left, bit 1 right), CX/DX the driver's own position, SI/DI the running vertical / horizontal
+// mickey totals (16 bits, wrapping). It runs at interrupt time with interrupts disabled.
 using MouseUserHandler = void (*)(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, int16_t si,
                                   int16_t di);
 
