@@ -1,0 +1,43 @@
+// The OPL2 FM chip at ports 388h (index / status) and 389h (data). The register file, the
+// index latch and the two timers are machine hardware; the sound itself is rendered per program
+// by an emulator fed with the writes stamped with virtual time.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+#include <adplug/nukedopl.h>
+}
+
+namespace pc::detail {
+
+constexpr uint16_t kOplIndexPort = 0x388;
+constexpr uint16_t kOplDataPort = 0x389;
+
+// Status register bits.
+constexpr uint8_t kOplIrq = 0x80;
+constexpr uint8_t kOplTimer1 = 0x40;
+constexpr uint8_t kOplTimer2 = 0x20;
+
+void opl_attach();
+
+// The chip's registers as last written (the chip itself cannot be read back).
+const uint8_t* opl_registers();
+
+// The emulated chip, rendering at the mix rate.
+class OplSynth {
+public:
+    explicit OplSynth(uint32_t rate);
+    void write(uint8_t reg, uint8_t value);
+    // Resets the emulator and replays a register file, so it sounds as the chip does.
+    void load(const uint8_t regs[256]);
+    int16_t sample();
+
+private:
+    void apply(uint8_t reg);
+
+    opl3_chip chip_;
+    uint32_t rate_;
+    uint8_t regs_[256];
+};
+
+}  // namespace pc::detail
