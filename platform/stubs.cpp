@@ -17,7 +17,6 @@ WEAK void keyboard_attach() {}
 WEAK void mouse_attach() {}
 WEAK void ems_attach() {}
 WEAK void dos_attach() {}
-WEAK void sound_attach() {}
 WEAK void host_start() {}
 WEAK void script_poll() {}
 WEAK void host_drain() {}

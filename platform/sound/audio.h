@@ -1,6 +1,7 @@
-// The sound the machine makes: the chips' output rendered per program from their writes, stamped
-// with virtual time, and mixed for the host (the audio device in a window, a WAV file when
-// KIT_WAV names one).
+// The sound the machine makes: the chips' output rendered from their writes, stamped with
+// virtual time, and mixed for the host: the audio device in a window, a WAV file (16-bit mono)
+// when KIT_WAV names one. Programs of one machine take turns: whichever program writes to the
+// chips renders from where the previous one stopped, so a spawned child's music goes on.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +9,10 @@ namespace pc::detail {
 
 constexpr uint32_t kAudioRate = 44100;
 
-// The OPL2 register `reg` takes `value` at time `t_us`.
+void audio_attach();
+
+// The OPL2 register `reg` takes `value` at time `t_us` (the chip's register file still holds
+// the old value).
 void audio_opl_write(uint64_t t_us, uint8_t reg, uint8_t value);
 
 // The DSP plays `level` (signed 16-bit) from `t_us` for `period_us`.
@@ -16,5 +20,8 @@ void audio_dsp_sample(uint64_t t_us, uint32_t period_us, int16_t level);
 
 // Renders what is due up to now and hands it to the host.
 void audio_pump();
+
+// Renders up to now and writes out what is buffered (the WAV header then counts every sample).
+void audio_flush();
 
 }  // namespace pc::detail

@@ -29,6 +29,8 @@ struct OplState {
 
 OplState& opl() { return shared<OplState>("opl"); }
 
+OplWriteHook g_write_hook = nullptr;
+
 uint64_t period_us(const OplState& s, int n) {
     return n == 0 ? (256u - s.regs[0x02]) * kTimer1TickUs : (256u - s.regs[0x03]) * kTimer2TickUs;
 }
@@ -78,14 +80,24 @@ void opl_out(uint16_t port, uint8_t v) {
         return;
     }
     uint64_t now = now_us();
+    audio_opl_write(now, s.index, v);
     s.regs[s.index] = v;
     if (s.index == 0x04) timer_control(s, v, now);
-    audio_opl_write(now, s.index, v);
+    if (g_write_hook) g_write_hook(now, s.index, v);
 }
 
 }  // namespace
 
-void opl_attach() { map_ports(kOplIndexPort, kOplDataPort, opl_in, opl_out); }
+void opl_attach() { opl_present(true); }
+
+void opl_present(bool on) {
+    if (on)
+        map_ports(kOplIndexPort, kOplDataPort, opl_in, opl_out);
+    else
+        map_ports(kOplIndexPort, kOplDataPort, nullptr, nullptr);
+}
+
+void opl_set_write_hook(OplWriteHook hook) { g_write_hook = hook; }
 
 const uint8_t* opl_registers() { return opl().regs; }
 

@@ -20,6 +20,13 @@ constexpr uint8_t kOplTimer2 = 0x20;
 
 void opl_attach();
 
+// Puts the chip in or takes it out (KIT_OPL=0 starts the machine without one).
+void opl_present(bool on);
+
+// Tests: sees every register write with its time.
+using OplWriteHook = void (*)(uint64_t t_us, uint8_t reg, uint8_t value);
+void opl_set_write_hook(OplWriteHook hook);
+
 // The chip's registers as last written (the chip itself cannot be read back).
 const uint8_t* opl_registers();
 

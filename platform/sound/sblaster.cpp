@@ -18,7 +18,7 @@ constexpr uint8_t kDefaultVoiceVolume = 0x99;
 
 struct DspState {
     uint16_t base;
-    uint8_t irq, dma, configured;
+    uint8_t irq, dma, configured, absent;
 
     uint8_t in_reset;
     uint64_t ready_at_us;
@@ -222,6 +222,12 @@ void sb_attach() {
     add_timed_device(sb_next_due, sb_service);
 }
 
+void sb_present(bool on) {
+    DspState& s = dsp();
+    s.absent = on ? 0 : 1;
+    map_card(s, on);
+}
+
 bool sb_configure(uint16_t base, int irq, int dma) {
     if ((base & 0xFF0F) != 0x0200 || irq < 2 || irq > 7 || dma < 0 || dma > 3) return false;
     DspState& s = dsp();
@@ -229,7 +235,7 @@ bool sb_configure(uint16_t base, int irq, int dma) {
     s.base = base;
     s.irq = uint8_t(irq);
     s.dma = uint8_t(dma);
-    map_card(s, true);
+    if (!s.absent) map_card(s, true);
     return true;
 }
 

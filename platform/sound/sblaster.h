@@ -13,6 +13,9 @@ void sb_attach();
 // changes, when a setting is out of range.
 bool sb_configure(uint16_t base, int irq, int dma);
 
+// Puts the card in or takes it out.
+void sb_present(bool on);
+
 // Takes the samples whose time has come from the DMA controller and raises the IRQ when the
 // block has played. Called by the DMA ports too, so a count read mid-block is current.
 void sb_catch_up(uint64_t now);
