@@ -55,4 +55,29 @@ void host_wait(uint64_t timeout_us);
 // The window was closed (or a script said quit): the program ends at its next safe point.
 bool quit_requested();
 
+// One line of the script, parsed. Exposed for tests.
+struct ScriptKey {
+    uint8_t scan;
+    bool extended;
+    bool down;
+};
+struct ScriptCommand {
+    enum Op : uint8_t {
+        None,  // blank line or # comment
+        Keys, Mouse, Move, Click, Press, Release,  // input: the program settles after them
+        Wait, Screenshot, Drive, CritErr, Quit,
+    };
+    Op op = None;
+    std::vector<ScriptKey> keys;  // Keys: the make and break codes in order
+    int x = 0, y = 0;             // Mouse, Click: position; Move: mickeys
+    bool has_position = false;    // Click
+    uint16_t button = 0;          // Click, Press, Release: 1 left, 2 right
+    uint32_t ms = 0;              // Wait
+    std::string path;             // Screenshot; Drive (empty: no disk)
+    int drive = 0;                // Drive, CritErr: 0 = A
+    int code = 0, times = 0;      // CritErr
+};
+// False with a message (without the line number) when the line is not a command.
+bool parse_script_line(const std::string& line, ScriptCommand& cmd, std::string& error);
+
 }  // namespace pc::detail

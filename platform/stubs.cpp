@@ -9,7 +9,6 @@ namespace pc {
 WEAK uint8_t vga_read(uint32_t) { return 0xFF; }
 WEAK void vga_write(uint32_t, uint8_t) {}
 WEAK uint8_t vga_rmw(uint32_t, uint8_t) { return 0xFF; }
-WEAK bool headless() { return true; }
 namespace detail {
 WEAK uint8_t* ems_frame() { return nullptr; }
 WEAK void vga_attach() {}
@@ -17,10 +16,5 @@ WEAK void keyboard_attach() {}
 WEAK void mouse_attach() {}
 WEAK void ems_attach() {}
 WEAK void dos_attach() {}
-WEAK void host_start() {}
-WEAK void script_poll() {}
-WEAK void host_drain() {}
-WEAK void host_wait(uint64_t) {}
-WEAK bool quit_requested() { return false; }
 }  // namespace detail
 }  // namespace pc
