@@ -13,8 +13,9 @@ namespace pc {
 
 // DOS error codes kept by the last failing call (dos_errno()).
 enum DosError {
-    DOSERR_NONE = 0, DOSERR_NO_FILE = 2, DOSERR_NO_PATH = 3, DOSERR_TOO_MANY = 4,
-    DOSERR_ACCESS = 5, DOSERR_BAD_HANDLE = 6, DOSERR_BAD_DRIVE = 15, DOSERR_NO_MORE = 18,
+    DOSERR_NONE = 0, DOSERR_INVALID = 1, DOSERR_NO_FILE = 2, DOSERR_NO_PATH = 3,
+    DOSERR_TOO_MANY = 4, DOSERR_ACCESS = 5, DOSERR_BAD_HANDLE = 6, DOSERR_BAD_DRIVE = 15,
+    DOSERR_NO_MORE = 18,
     DOSERR_CRITICAL = 83,  // the critical-error handler chose Fail
 };
 int dos_errno();
@@ -81,9 +82,14 @@ void dos_set_critical_handler(CriticalHandler h);
 // Tests and scripts: the next `times` accesses to the drive raise `code`.
 void dos_inject_critical_error(int drive, int code, int times);
 
-// Ctrl-Break (int 23h): handler returning non-zero continues the program, zero ends it (code 3).
+// Abort ends the program as DOS ends it after int 24h, with this exit code.
+enum { DOS_EXIT_CRITICAL_ABORT = 2 };
+
+// Ctrl-Break (int 23h), acted on at the next console input or output of DOS (handles 0-4):
+// a handler returning non-zero continues the program, zero (or none) ends it (code 3).
 using BreakHandler = int (*)();
 void dos_ctrlbrk(BreakHandler h);
+enum { DOS_EXIT_BREAK = 3 };
 
 // Programs. A DOS program name (PIXPAINT.EXE) finds the deliverable of that name in lower case
 // in the same host directory (pixpaint). argv ends with nullptr; argv[0] is the program name.
@@ -92,6 +98,10 @@ int dos_exec(const char* path, const char* const argv[]);   // replaces the prog
 // COMMAND.COM /C: the command runs through the host shell in the current directory; its output
 // goes to the 80 x 25 text screen (and the host terminal). Returns its exit code, -1 if none ran.
 int dos_system(const char* command);
+
+// Puts a disk (a host directory) into a drive, or takes it out (null or ""): the drive's
+// current directory goes back to its root. For scripts and tests; also sets up further drives.
+void dos_set_drive(int drive, const char* host_dir_or_null);  // 0 = A
 
 // Path mapping, also for tests.
 std::string dos_to_host(const char* dos_path, bool* ok);

@@ -15,6 +15,5 @@ WEAK void vga_attach() {}
 WEAK void keyboard_attach() {}
 WEAK void mouse_attach() {}
 WEAK void ems_attach() {}
-WEAK void dos_attach() {}
 }  // namespace detail
 }  // namespace pc

@@ -1,0 +1,179 @@
+// Programs: spawn (run a child and wait), exec (replace the program), COMMAND.COM /C.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos/dos_internal.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+
+namespace pc {
+namespace dos {
+std::string program_host_dir();  // env.cpp
+}
+
+namespace {
+
+// The deliverable a DOS program name stands for: its base name in lower case, in the directory
+// of the running program ("DEMO\TALEVIEW.EXE" is taleview beside us).
+std::string deliverable(const char* path) {
+    if (!path) return "";
+    std::string s = path;
+    size_t cut = s.find_last_of("\\/:");
+    if (cut != std::string::npos) s = s.substr(cut + 1);
+    size_t dot = s.find('.');
+    if (dot != std::string::npos) s = s.substr(0, dot);
+    if (s.empty() || s.size() > 8) return "";
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c == '/' || c == 0) return "";
+    }
+    std::string host = dos::program_host_dir() + "/" + s;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(host.c_str(), X_OK) != 0)
+        return "";
+    return host;
+}
+
+std::vector<char*> host_argv(const std::string& exe, const char* const argv[]) {
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(exe.c_str()));
+    if (argv && argv[0])
+        for (int i = 1; argv[i]; ++i) args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+    return args;
+}
+
+int exit_code(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 255;  // killed: DOS has no such end, the caller sees a failure code
+}
+
+// The shell starts in the host directory of the current DOS directory, as COMMAND.COM would.
+void enter_current_dir() {
+    std::string dir = dos::current_host_dir();
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+        // The directory went away: the command runs where the program was started.
+    }
+}
+
+}  // namespace
+
+int dos_spawn(const char* path, const char* const argv[]) {
+    detail::machine_init();
+    std::string exe = deliverable(path);
+    if (exe.empty()) {
+        dos::set_error(DOSERR_NO_FILE);
+        return -1;
+    }
+    std::vector<char*> args = host_argv(exe, argv);
+    // A pipe that closes on a successful exec tells a failed start from the child's own code.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        dos::set_error(DOSERR_TOO_MANY);
+        return -1;
+    }
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        dos::set_error(DOSERR_TOO_MANY);
+        return -1;
+    }
+    if (child == 0) {
+        close(report[0]);
+        execv(exe.c_str(), args.data());
+        int e = errno;
+        ssize_t w = write(report[1], &e, sizeof e);
+        (void)w;
+        _exit(127);
+    }
+    close(report[1]);
+    int e = 0;
+    ssize_t got;
+    do got = read(report[0], &e, sizeof e);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    // The machine (its shared memory) stays with us while the child draws into it and takes
+    // the input.
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == sizeof e) {
+        dos::set_error(DOSERR_NO_FILE);
+        return -1;
+    }
+    return exit_code(status);
+}
+
+int dos_exec(const char* path, const char* const argv[]) {
+    detail::machine_init();
+    std::string exe = deliverable(path);
+    if (exe.empty()) {
+        dos::set_error(DOSERR_NO_FILE);
+        return -1;
+    }
+    std::vector<char*> args = host_argv(exe, argv);
+    std::fflush(nullptr);
+    // The machine's mapping is inherited through KIT_MACHINE_FD; the DOS handles close.
+    execv(exe.c_str(), args.data());
+    dos::set_error(DOSERR_NO_FILE);
+    return -1;
+}
+
+int dos_system(const char* command) {
+    detail::machine_init();
+    if (!command) return -1;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return -1;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+        close(out[0]);
+        close(out[1]);
+        return -1;
+    }
+    if (child == 0) {
+        enter_current_dir();
+        int null_in = open("/dev/null", O_RDONLY);
+        if (null_in >= 0) dup2(null_in, 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // What the command writes appears on the text screen, as COMMAND.COM's output does, and
+    // on the host's terminal.
+    char buf[512];
+    char last = 0;
+    for (;;) {
+        ssize_t n = read(out[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] == '\n' && last != '\r') int10_teletype('\r', 7);
+            int10_teletype(buf[i], 7);
+            last = buf[i];
+        }
+        ssize_t w = write(1, buf, size_t(n));
+        (void)w;
+    }
+    close(out[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return exit_code(status);
+}
+
+}  // namespace pc
