@@ -1,0 +1,34 @@
+// The sound front end: the one object through which a program makes sound. It starts the FM
+// driver and the effect driver (configured by kelvo.cfg) and remembers the song asked for last.
+#pragma once
+
+struct SoundConfig {
+    int port;  // the Sound Blaster's base port, e.g. 220h
+    int irq;
+    int dma;
+};
+
+// Reads kelvo.cfg ("I/O = 220", "IRQ = 5", "DMA = 1"); the I/O value's decimal digits are the
+// port's hexadecimal ones. False when the file does not open or a line does not read.
+bool read_sound_config(const char* path, SoundConfig& cfg);
+// 220 -> 220h.
+int sound_port_from_digits(int v);
+
+class BgmPlayer {
+public:
+    BgmPlayer();
+    int init();
+    void play(const char* path);
+    void replay();
+    void stop();
+    void effect(char letter, int second);
+    void fade(int level);
+
+    int enabled = 0;
+    char name[128];
+    // Where the program keeps the song's file name and extension (its ETC_DATA's bgmstr,
+    // 13 bytes); null when it keeps none.
+    char* bgmstr = nullptr;
+};
+
+extern BgmPlayer BGM;
