@@ -86,8 +86,11 @@ int open_host(const char* path, int flags, int* drive_out) {
         return -1;
     }
     if (missing == p.parts.size()) {
+        // A directory is no file; a read-only file is not written, whatever the host allows.
         struct stat st;
-        if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        bool writing = (flags & O_ACCMODE) != O_RDONLY;
+        if (stat(host.c_str(), &st) == 0 &&
+            (S_ISDIR(st.st_mode) || (writing && !(st.st_mode & S_IWUSR)))) {
             set_error(DOSERR_ACCESS);
             return -1;
         }
