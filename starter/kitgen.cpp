@@ -1,6 +1,9 @@
 // Writes the starter kit into the directory given as the only argument.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include "starter/fonts.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -11,6 +14,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[1], ec);
     if (ec) {
         std::fprintf(stderr, "kitgen: cannot create %s: %s\n", argv[1], ec.message().c_str());
+        return 1;
+    }
+    std::string error;
+    if (!starter::write_fonts(argv[1], error)) {
+        std::fprintf(stderr, "kitgen: %s\n", error.c_str());
         return 1;
     }
     return 0;
