@@ -20,12 +20,6 @@
 #include "platform/memory.h"
 #include "platform/mouse.h"
 
-namespace pc {
-// The DOS layer's drives; weak until it is linked into every program.
-[[gnu::weak]] void dos_set_drive(int drive, const char* host_dir);
-[[gnu::weak]] void dos_inject_critical_error(int drive, int code, int times);
-}  // namespace pc
-
 namespace pc::detail {
 
 void host_request_quit();  // host.cpp
@@ -253,12 +247,9 @@ bool run(const ScriptCommand& c, int line) {
         return false;
     }
     case ScriptCommand::Drive:
-        if (!&dos_set_drive) script_fail("line " + std::to_string(line) + ": no DOS drives here");
         dos_set_drive(c.drive, c.path.empty() ? nullptr : from_start_dir(c.path).c_str());
         return false;
     case ScriptCommand::CritErr:
-        if (!&dos_inject_critical_error)
-            script_fail("line " + std::to_string(line) + ": no DOS drives here");
         dos_inject_critical_error(c.drive, c.code, c.times);
         return false;
     case ScriptCommand::Quit:
