@@ -276,7 +276,7 @@ struct Outcome {
 class Program {
 public:
     Program(const std::string& dir, const std::vector<std::string>& settings,
-            const std::vector<std::string>& args = {})
+            std::string prog = std::string(KIT_BIN_DIR) + "/pagedemo")
         : err_path_(dir + "/stderr.txt") {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -297,12 +297,7 @@ public:
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
-        std::string prog = std::string(KIT_BIN_DIR) + "/pagedemo";
-        std::vector<std::string> argv_s{prog};
-        for (const std::string& a : args) argv_s.push_back(a);
-        std::vector<char*> argv;
-        for (std::string& a : argv_s) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        char* argv[] = {prog.data(), nullptr};
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0) _exit(90);
@@ -311,7 +306,7 @@ public:
             dup2(fd, 2);
             int null = open("/dev/null", O_RDONLY);
             if (null >= 0) dup2(null, 0);
-            execve(prog.c_str(), argv.data(), envp.data());
+            execve(prog.c_str(), argv, envp.data());
             _exit(92);
         }
     }
@@ -391,6 +386,15 @@ const char kSteps[] =
     "screenshot step2.png\n"
     "key Esc\n";
 
+// pagedemo and its child under another name in dir/BIN, drive C: at dir. Returns the settings
+// that go with them.
+std::vector<std::string> install_pair(const std::string& dir) {
+    fs::create_directory(dir + "/BIN");
+    fs::copy_file(std::string(KIT_BIN_DIR) + "/pagedemo", dir + "/BIN/pagedemo");
+    fs::copy_file(std::string(KIT_BIN_DIR) + "/pagedemo", dir + "/BIN/pagekid");
+    return {"KIT_DRIVE_C=" + dir};
+}
+
 class HeadlessRun : public TempDir {
 protected:
     Outcome run(const std::string& script, std::vector<std::string> settings = {}) {
@@ -415,6 +419,20 @@ TEST_F(HeadlessRun, TheStepsMatchTheReferencesAndASecondRunGivesTheSameBytes) {
     EXPECT_EQ(file_bytes(path("step0.png")), first[0]);
     EXPECT_EQ(file_bytes(path("step1.png")), first[1]);
     EXPECT_EQ(file_bytes(path("step2.png")), first[2]);
+}
+
+TEST_F(HeadlessRun, TheScriptGoesOnInAChildProgramAndBack) {
+    write_file(path("script.txt"),
+               "key F2\nscreenshot child.png\nkey Esc\nscreenshot back.png\nkey Esc\n");
+    std::vector<std::string> settings = install_pair(dir_);
+    settings.push_back("KIT_HEADLESS=1");
+    settings.push_back("KIT_SCRIPT=script.txt");
+    Outcome r = Program(dir_, settings, path("BIN/pagedemo")).finish(60);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // The child's box on the parent's screen, then the parent showing the child's exit code.
+    std::string why;
+    EXPECT_FALSE(same_picture(path("child.png"), reference("pagedemo_page0.png"), why));
+    EXPECT_SAME_PICTURE(path("back.png"), reference("pagedemo_child.png"));
 }
 
 TEST_F(HeadlessRun, HowARunEnds) {
@@ -726,6 +744,27 @@ TEST_F(WindowRun, KeysAndTheMouseOfTheWindowReachTheProgramAndClosingEndsIt) {
     EXPECT_TRUE(window_shows(w, reference("pagedemo_palette.png"), why)) << why;
     x_.FakeButtonEvent(dpy_, 1, False, 0);
 
+    close_window(w);
+    Outcome r = prog.finish(10);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST_F(WindowRun, TheTitleNamesTheChildWhileItRuns) {
+    std::vector<std::string> settings = install_pair(dir_);
+    for (const std::string& s : window_settings()) settings.push_back(s);
+    Program prog(dir_, settings, path("BIN/pagedemo"));
+    Window w = find_window("pagedemo");
+    ASSERT_NE(w, 0u) << "no window titled after the program";
+    x_.SetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+    tap(XK_F2);
+    EXPECT_EQ(find_window("pagekid"), w);
+    tap(XK_Escape);  // the child ends
+    EXPECT_EQ(find_window("pagedemo"), w);
+    std::string why;
+    EXPECT_TRUE(window_shows(w, reference("pagedemo_child.png"), why)) << why;
+    // Closing the window while the child runs ends both.
+    tap(XK_F2);
+    EXPECT_EQ(find_window("pagekid"), w);
     close_window(w);
     Outcome r = prog.finish(10);
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -5,7 +5,8 @@
 // so a screenshot shows what the keyboard delivered; a line above it follows the mouse driver's
 // position and buttons.
 //   pagedemo child   draws a box on the displayed page, waits for a key and ends with code 7;
-//                    F2 starts it and shows its exit code.
+//                    F2 starts it as PAGEKID.EXE (a copy under another name, so that what
+//                    names the running program can be told apart) and shows its exit code.
 #include <cstdio>
 #include <cstring>
 
@@ -190,8 +191,8 @@ int dos_main(int argc, char** argv) {
         uint8_t scan = uint8_t(key >> 8), ch = uint8_t(key);
         if (scan == 0x01) return 0;
         if (scan == 0x3C) {  // F2: the child program, then its exit code in the key line
-            const char* args[] = {"PAGEDEMO.EXE", "child", nullptr};
-            int code = pc::dos_spawn("PAGEDEMO.EXE", args);
+            const char* args[] = {"PAGEKID.EXE", "child", nullptr};
+            int code = pc::dos_spawn("PAGEKID.EXE", args);
             std::snprintf(typed, sizeof typed, "CHILD ENDED %d", code);
             show_key(key, typed);
             continue;
