@@ -2,6 +2,7 @@
 // programs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -740,6 +741,55 @@ TEST_F(Dos, CriticalAbortAndCtrlBreakEndTheProgramAsDosDoes) {
         std::vector<const char*> v = c.argv;
         v.push_back(nullptr);
         EXPECT_EQ(pc::dos_spawn("DOSCHILD.EXE", v.data()), c.code) << c.argv[1];
+    }
+}
+
+// Runs doschild as a program of its own machine (not our child on our machine), headless with
+// a script, from D:'s directory. Its exit code.
+int run_scripted(const std::string& dir, const std::string& script, const char* op) {
+    std::string path = dir + "/run.script";
+    std::ofstream(path) << script;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(90);
+        unsetenv("KIT_MACHINE_FD");
+        setenv("KIT_HEADLESS", "1", 1);
+        setenv("KIT_SCRIPT", "run.script", 1);
+        setenv("KIT_DRIVE_C", KIT_BUILD_DIR, 1);
+        setenv("KIT_DRIVE_D", dir.c_str(), 1);
+        unsetenv("KIT_DRIVE_A");
+        std::string exe = std::string(KIT_BIN_DIR) + "/doschild";
+        execl(exe.c_str(), exe.c_str(), op, static_cast<char*>(nullptr));
+        _exit(91);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Dos, AScriptPutsTheDiskInAndInjectsErrors) {
+    put("disk/F.DAT", "disk data");
+    put("G.DAT", "g data");
+    struct Case {
+        const char* what;
+        std::string script;
+        int code;
+        std::string result;
+    } cases[] = {
+        {"retry until the disk is in, then retry the injected errors",
+         "key r\ndrive A disk\nkey r\ncriterr D 0 2\nkey x\nkey r\nkey r\n", 0,
+         "A:\\F.DAT 2 disk data\nG.DAT 2 g data\n"},
+        {"fail at once; the disk taken out again",
+         "key f\ndrive A disk\ndrive A none\nkey x\n", 0,
+         "A:\\F.DAT 1 failed\nG.DAT 0 g data\n"},
+        {"fail the injected error", "drive A disk\nkey r\ncriterr d 11 1\nkey x\nkey f\n", 0,
+         "A:\\F.DAT 1 disk data\nG.DAT 1 failed\n"},
+        {"abort", "key a\n", pc::DOS_EXIT_CRITICAL_ABORT, ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(host("RESULT.TXT"));
+        EXPECT_EQ(run_scripted(dir_, c.script, "floppy"), c.code) << c.what;
+        EXPECT_EQ(read_host(host("RESULT.TXT")), c.result) << c.what;
     }
 }
 

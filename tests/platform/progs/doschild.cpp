@@ -7,6 +7,9 @@
 //   abort            open a file on drive A with a handler that answers Abort
 //   break N          print through DOS after a Ctrl-Break, with a handler returning N
 //   args FILE ...    write the arguments after FILE into FILE, one a line
+//   floppy           open A:\F.DAT, wait for a key, open G.DAT, with a critical-error handler
+//                    that waits for a key (r: retry, a: abort, else fail); the handler calls and
+//                    results go into RESULT.TXT
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +56,25 @@ bool write_text(const char* path, const std::string& text) {
 
 int abort_handler(int, int, bool) { return pc::CE_ABORT; }
 
+int g_calls = 0;
+int key_handler(int, int, bool) {
+    ++g_calls;
+    int c = pc::getch();
+    return c == 'r' ? pc::CE_RETRY : c == 'a' ? pc::CE_ABORT : pc::CE_FAIL;
+}
+
+// Opens the file and tells how many times the handler was asked and what was read.
+std::string attempt(const char* path) {
+    g_calls = 0;
+    int h = pc::dos_open(path, 0);
+    std::string line = std::string(path) + " " + std::to_string(g_calls);
+    if (h < 0) return line + " failed\n";
+    char buf[32] = {};
+    int n = pc::dos_read(h, buf, sizeof buf - 1);
+    pc::dos_close(h);
+    return line + " " + std::string(buf, n > 0 ? size_t(n) : 0) + "\n";
+}
+
 int g_break_answer = 0;
 int break_handler() { return g_break_answer; }
 
@@ -92,6 +114,14 @@ int dos_main(int argc, char** argv) {
         pc::delay(100);  // the keyboard interrupt comes
         pc::dos_write(1, "after\r\n", 7);
         return 0;
+    }
+    if (op == "floppy") {
+        pc::dos_set_critical_handler(key_handler);
+        std::string text = attempt("A:\\F.DAT");
+        pc::getch();
+        text += attempt("G.DAT");
+        pc::dos_set_critical_handler(nullptr);
+        return write_text("RESULT.TXT", text) ? 0 : 107;
     }
     if (op == "args" && argc >= 3) {
         std::string text;
