@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/dos/dos_internal.h"
 #include "platform/machine.h"
@@ -68,6 +70,40 @@ int console_write(int h, const void* buf, unsigned count) {
     std::fwrite(p, 1, count, out);
     std::fflush(out);
     return int(count);
+}
+
+// Standard input is the keyboard, read a line at a time with echo as CON does; what the
+// caller does not take waits for the next read.
+int console_read(void* buf, unsigned count) {
+    static std::string pending;
+    check_break();
+    if (pending.empty()) {
+        std::string line;
+        for (;;) {
+            char c = char(int16_read_key() & 0xFF);
+            check_break();
+            if (c == '\r') break;
+            if (c == '\b') {
+                if (!line.empty()) {
+                    line.pop_back();
+                    int10_teletype('\b', 7);
+                    int10_teletype(' ', 7);
+                    int10_teletype('\b', 7);
+                }
+                continue;
+            }
+            if (c == 0 || line.size() >= 127) continue;
+            line += c;
+            int10_teletype(c, 7);
+        }
+        int10_teletype('\r', 7);
+        int10_teletype('\n', 7);
+        pending = line + "\r\n";
+    }
+    unsigned n = std::min<unsigned>(count, unsigned(pending.size()));
+    std::memcpy(buf, pending.data(), n);
+    pending.erase(0, n);
+    return int(n);
 }
 
 // Opens an existing file or creates one (named in upper case when new). -1 with the error set.
@@ -136,11 +172,7 @@ int dos_creat(const char* path) {
 
 int dos_read(int h, void* buf, unsigned count) {
     detail::machine_init();
-    if (h == 0) {
-        dos::check_break();
-        ssize_t n = ::read(0, buf, count);
-        return n < 0 ? 0 : int(n);
-    }
+    if (h == 0) return dos::console_read(buf, count);
     dos::Handle* f = dos::handle(h);
     if (!f) return -1;
     if (f->access == 1) {

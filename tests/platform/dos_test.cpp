@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/rtl.h"
@@ -818,6 +819,20 @@ TEST_F(Dos, CommandsRunInTheCurrentDirectoryAndShowOnTheTextScreen) {
     // Standard output of the program itself goes to the same screen.
     EXPECT_EQ(pc::dos_write(1, "Press Any Key to Return.\r\n", 26), 26);
     EXPECT_EQ(text_row(3), "Press Any Key to Return.");
+}
+
+TEST_F(Dos, StandardInputIsALineFromTheKeyboard) {
+    pc::int10_set_mode(3);
+    for (uint8_t scan : {0x1E, 0x30, 0x0E, 0x2E, 0x1C}) {  // a b Backspace c Enter
+        pc::detail::key_event(scan, false, true);
+        pc::detail::key_event(scan, false, false);
+    }
+    char buf[8] = {};
+    EXPECT_EQ(pc::dos_read(0, buf, 3), 3);
+    EXPECT_EQ(std::string(buf, 3), "ac\r");
+    EXPECT_EQ(pc::dos_read(0, buf, 8), 1);  // the rest of the line
+    EXPECT_EQ(buf[0], '\n');
+    EXPECT_EQ(text_row(0), "ac");  // echoed
 }
 
 // ---------------------------------------------------------------------------------------------
