@@ -1,0 +1,342 @@
+// The editors' shared codecs: cut sprites and their chains, character records, the
+// level-graphics blocks and the system-picture packing of COMMON.DAT.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "editors/formats/charctor.h"
+#include "editors/formats/common_dat.h"
+#include "editors/formats/cut_sprite.h"
+#include "editors/formats/le.h"
+#include "editors/formats/level_graphics.h"
+
+using namespace formats;
+
+namespace {
+
+PixelBox box_with(int w, int h, std::initializer_list<std::array<int, 3>> pixels) {
+    PixelBox b(w, h);
+    for (auto& p : pixels) b.set(p[0], p[1], p[2]);
+    return b;
+}
+
+}  // namespace
+
+TEST(CutSprite, CaptureCropsToTheUsedBytes) {
+    struct Case {
+        const char* what;
+        PixelBox box;
+        int x_off, y_off, w, h;
+    };
+    PixelBox full(112, 42);
+    full.set(0, 0, 1);
+    full.set(111, 41, 8);
+    const Case cases[] = {
+        {"empty box", PixelBox(112, 42), 40, 144, 0, 0},
+        {"touches all edges", full, 0, 0, 14, 42},
+        {"one pixel", box_with(112, 42, {{{53, 20, 5}}}), 6, 20, 1, 1},
+        {"plane 3 only", box_with(112, 42, {{{8, 3, 8}}, {{23, 9, 8}}}), 1, 3, 2, 7},
+        {"bytes that sum to zero", box_with(16, 2, {{{7, 0, 1}}, {{8, 0, 15}}}), 0, 0, 2, 1},
+    };
+    for (const Case& c : cases) {
+        CutSprite s = capture_cut_sprite(c.box, 0, 0, c.box.width / 8, c.box.height);
+        EXPECT_EQ(s.x_offset, c.x_off) << c.what;
+        EXPECT_EQ(s.y_offset, c.y_off) << c.what;
+        EXPECT_EQ(s.width, c.w) << c.what;
+        EXPECT_EQ(s.height, c.h) << c.what;
+        EXPECT_EQ(s.size(), cut_sprite_size(c.w, c.h)) << c.what;
+        // Every pixel of the box is in the sprite where it was.
+        for (int y = 0; y < c.box.height; y++)
+            for (int x = 0; x < c.box.width; x++)
+                if (c.box.at(x, y)) {
+                    ASSERT_EQ(s.pixel(x - 8 * s.x_offset, y - s.y_offset), c.box.at(x, y))
+                        << c.what << " at " << x << "," << y;
+                }
+    }
+}
+
+TEST(CutSprite, WrittenAndReadBack) {
+    PixelBox b = box_with(40, 16, {{{9, 2, 3}}, {{30, 11, 12}}});
+    CutSprite s = capture_cut_sprite(b, 0, 0, 5, 16);
+    std::vector<uint8_t> bytes;
+    append_cut_sprite(s, bytes);
+    ASSERT_EQ(bytes.size(), s.size());
+    EXPECT_EQ(get_u16(bytes.data()), s.size());
+    EXPECT_EQ(bytes[4], s.width);
+    EXPECT_EQ(bytes[5], s.height);
+    CutSprite r;
+    std::string error;
+    ASSERT_TRUE(read_cut_sprite(bytes.data(), bytes.size(), r, error)) << error;
+    EXPECT_EQ(r.planes, s.planes);
+    EXPECT_EQ(r.pixel(9 - 8, 0), 3);
+}
+
+TEST(CutSprite, BadBytesAreRefused) {
+    std::vector<uint8_t> good;
+    append_cut_sprite(capture_cut_sprite(box_with(16, 4, {{{0, 0, 1}}}), 0, 0, 2, 4), good);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t avail;
+    };
+    std::vector<uint8_t> wrong_length = good;
+    put_u16(wrong_length.data(), uint16_t(good.size() + 4));
+    std::vector<uint8_t> huge = good;
+    huge[4] = huge[5] = 200;
+    put_u16(huge.data(), uint16_t(cut_sprite_size(200, 200)));
+    const Case cases[] = {
+        {"header cut short", good, 5},
+        {"length disagrees with the size", wrong_length, wrong_length.size()},
+        {"data past the buffer", good, good.size() - 1},
+        {"size past the buffer", huge, huge.size()},
+    };
+    for (const Case& c : cases) {
+        CutSprite s;
+        std::string error;
+        EXPECT_FALSE(read_cut_sprite(c.bytes.data(), c.avail, s, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(CutSprite, ReductionDithersToGrey) {
+    PixelBox solid(112, 42);
+    for (int y = 0; y < 42; y++)
+        for (int x = 0; x < 112; x++) solid.set(x, y, 3);
+    PixelBox middle = reduce_picture(solid, 64, 23, 2), far = reduce_picture(solid, 40, 16, 3);
+    struct Case {
+        const PixelBox* p;
+        int x, y, colour;
+    };
+    const Case cases[] = {
+        {&middle, 0, 0, 3}, {&middle, 3, 0, 7}, {&middle, 7, 2, 7}, {&middle, 1, 1, 7},
+        {&middle, 2, 1, 3}, {&far, 0, 0, 3},    {&far, 1, 0, 7},    {&far, 0, 1, 7},
+        {&far, 1, 1, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.p->at(c.x, c.y), c.colour) << c.x << "," << c.y;
+    // Colour 0 never turns grey.
+    PixelBox empty = reduce_picture(PixelBox(112, 42), 64, 23, 2);
+    for (uint8_t v : empty.colour) ASSERT_EQ(v, 0);
+    // Samples are taken at j w / W, i h / H.
+    PixelBox marks = box_with(112, 42, {{{7, 5, 9}}});
+    EXPECT_EQ(reduce_picture(marks, 64, 23, 0).at(4, 3), 9);  // 4*112/64 = 7, 3*42/23 = 5
+}
+
+TEST(CutSprite, ChainsOfThreeSizes) {
+    struct Case {
+        const char* what;
+        ChainSizes sizes;
+        bool full;
+        size_t near, middle, far;
+    };
+    const Case cases[] = {
+        {"empty item", ITEM_CHAIN, false, 6, 6, 6},
+        {"full item", ITEM_CHAIN, true, 2358, 742, 326},
+        {"full door", DOOR_CHAIN, true, 9414, 3014, 1326},
+        {"full small monster", SMALL_MONSTER_CHAIN, true, 4710, 1510, 666},
+    };
+    for (const Case& c : cases) {
+        PixelBox src(c.sizes.near_w, c.sizes.near_h);
+        if (c.full)
+            for (auto& v : src.colour) v = 9;
+        std::vector<uint8_t> chain = build_sprite_chain(src, c.sizes);
+        EXPECT_EQ(chain.size(), c.near + c.middle + c.far) << c.what;
+        EXPECT_LE(chain.size(), c.sizes.capacity) << c.what;
+        CutSprite s[3];
+        std::string error;
+        ASSERT_TRUE(read_sprite_chain(chain.data(), chain.size(), c.sizes, s, error)) << c.what << error;
+        EXPECT_EQ(s[0].size(), c.near) << c.what;
+        EXPECT_EQ(s[1].size(), c.middle) << c.what;
+        EXPECT_EQ(s[2].size(), c.far) << c.what;
+    }
+}
+
+TEST(CutSprite, ChainThatLeavesItsBoxIsRefused) {
+    PixelBox src(112, 42);
+    src.set(100, 40, 4);
+    std::vector<uint8_t> chain = build_sprite_chain(src, ITEM_CHAIN);
+    CutSprite s[3];
+    std::string error;
+    ASSERT_TRUE(read_sprite_chain(chain.data(), chain.size(), ITEM_CHAIN, s, error)) << error;
+    chain[2] = 14;  // x offset: the one byte column now ends at 15 of 14
+    EXPECT_FALSE(read_sprite_chain(chain.data(), chain.size(), ITEM_CHAIN, s, error));
+    // A chain read within a shorter buffer than its sprites need.
+    EXPECT_FALSE(read_sprite_chain(chain.data(), 10, ITEM_CHAIN, s, error));
+}
+
+TEST(Charctor, FieldsLieAtTheirOffsets) {
+    Charctor c;
+    std::strcpy(c.name, "Kyle");
+    std::strcpy(c.prof + Charctor::PROF_LINE, "second line");
+    c.sex = 1;
+    c.high = 1755;
+    c.prm[PRM_MHP].nw = 40;
+    c.prm[PRM_WT].nw = 651;
+    c.prm[PRM_WT].n = 652;
+    c.prm[PRM_SH].ex = 60000;
+    c.prm[PRM_SH].lv = 200;
+    c.prm[PRM_SH].tp = 4;
+    c.hp = -3;
+    c.amode = 9;
+    c.allw = 123456;
+    c.mg[23] = 77;
+    c.buf[467] = 0xAB;
+    std::vector<uint8_t> b(Charctor::SIZE);
+    write_charctor(c, b.data());
+    struct Field {
+        size_t offset;
+        int bytes;
+        int64_t value;
+    };
+    const Field fields[] = {
+        {1024, 1, 'K'},     {1306, 1, 's'},   {2250, 1, 1},      {2251, 2, 1755},
+        {2264, 2, 40},      {2424, 2, 651},   {2426, 2, 652},    {2264 + 12 * 10 + 6, 2, 60000},
+        {2392, 1, 200},     {2393, 1, 4},     {2434, 2, 0xFFFD}, {2580, 2, 9},
+        {2594, 4, 123456},  {2554, 2, 77},    {3071, 1, 0xAB},
+    };
+    for (const Field& f : fields) {
+        int64_t v = f.bytes == 1 ? b[f.offset] : f.bytes == 2 ? get_u16(&b[f.offset]) : get_u32(&b[f.offset]);
+        EXPECT_EQ(v, f.value) << "offset " << f.offset;
+    }
+    Charctor r;
+    read_charctor(b.data(), r);
+    std::vector<uint8_t> again(Charctor::SIZE);
+    write_charctor(r, again.data());
+    EXPECT_EQ(again, b);
+    EXPECT_STREQ(r.name, "Kyle");
+    EXPECT_EQ(r.allw, 123456);
+    EXPECT_EQ(r.hp, -3);
+}
+
+TEST(Charctor, EveryByteSurvivesARoundTrip) {
+    std::vector<uint8_t> b(Charctor::SIZE);
+    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(i * 37 + 11);
+    Charctor c;
+    read_charctor(b.data(), c);
+    std::vector<uint8_t> out(Charctor::SIZE);
+    write_charctor(c, out.data());
+    EXPECT_EQ(out, b);
+}
+
+TEST(LevelGraphics, WhereALevelLies) {
+    struct Case {
+        int level;
+        const char* file;
+        size_t block;
+    };
+    const Case cases[] = {{0, "S01.DAT", 0}, {6, "S01.DAT", 6 * 158836}, {7, "S02.DAT", 0},
+                          {13, "S02.DAT", 6 * 158836}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(level_graphics_file(c.level), c.file) << c.level;
+        EXPECT_EQ(level_block_offset(c.level), c.block) << c.level;
+    }
+    EXPECT_EQ(switch_picture_offset(7, 1), 8192u + 7 * 1024);
+    EXPECT_EQ(door_chain_offset(1, 1), 103820u + 3 * 13754);
+}
+
+TEST(LevelGraphics, MonsterPicturesFollowTheSizeCodes) {
+    const int8_t codes[4] = {MONSTER_SMALL, MONSTER_LARGE_DELETED, MONSTER_LARGE, MONSTER_EMPTY};
+    EXPECT_EQ(monster_pictures_offset(codes, 0), 21188u);
+    EXPECT_EQ(monster_pictures_offset(codes, 1), 21188u + 20658);
+    EXPECT_EQ(monster_pictures_offset(codes, 2), 21188u + 20658 + 41262);
+    EXPECT_EQ(monster_pictures_offset(codes, 3), 21188u + 20658 + 2 * 41262);
+    EXPECT_EQ(monster_picture_bytes(int8_t(5)), -1);
+}
+
+TEST(LevelGraphics, BlockCheck) {
+    std::vector<uint8_t> chain = build_sprite_chain(PixelBox(224, 84), DOOR_CHAIN);
+    std::vector<uint8_t> small = build_sprite_chain(PixelBox(112, 84), SMALL_MONSTER_CHAIN);
+    auto block = [&](std::initializer_list<int8_t> codes) {
+        std::vector<uint8_t> b(LEVEL_BLOCK_SIZE, 0);
+        int s = 0;
+        for (int8_t c : codes) b[MONSTER_SIZE_CODES + s++] = uint8_t(c);
+        for (int d = 0; d < 4; d++) std::copy(chain.begin(), chain.end(), b.begin() + DOOR_CHAINS + d * DOOR_CHAIN_SIZE);
+        const int8_t* cs = reinterpret_cast<const int8_t*>(&b[MONSTER_SIZE_CODES]);
+        for (s = 0; s < 4; s++) {
+            if (cs[s] != MONSTER_LARGE && cs[s] != MONSTER_SMALL) continue;
+            bool large = cs[s] == MONSTER_LARGE;
+            for (int p = 0; p < 3; p++) {
+                const std::vector<uint8_t>& c = large ? chain : small;
+                std::copy(c.begin(), c.end(), b.begin() + monster_pictures_offset(cs, s) +
+                                                  p * (large ? LARGE_MONSTER_PATTERN : SMALL_MONSTER_PATTERN));
+            }
+        }
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool ok;
+    };
+    std::vector<uint8_t> bad_door = block({-4, -4, -4, -4});
+    bad_door[DOOR_CHAINS + 2 * DOOR_CHAIN_SIZE] = 7;  // length field of door 2 closed
+    std::vector<uint8_t> bad_pattern = block({1, -4, -4, -4});
+    bad_pattern[MONSTER_PICTURES + SMALL_MONSTER_PATTERN] = 3;
+    const Case cases[] = {
+        {"no monsters", block({-4, -4, -4, -4}), true},
+        {"two large", block({0, 0, -4, -4}), true},
+        {"four small", block({1, 1, 1, 1}), true},
+        {"deleted pictures kept", block({1, -2, 0, -4}), true},
+        // Unreachable by the editor (the area is rebuilt before a slot is added), and its
+        // pictures would run into the doors.
+        {"large in use behind a deleted large", block({1, -3, 0, -4}), false},
+        {"five units", block({0, 0, 1, -4}), false},
+        {"unknown code", block({2, -4, -4, -4}), false},
+        {"deleted pictures past the area", block({0, -3, -3, -4}), false},
+        {"broken door chain", bad_door, false},
+        {"broken monster pattern", bad_pattern, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(check_level_block(c.bytes.data(), error), c.ok) << c.what << ": " << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
+    }
+}
+
+TEST(CommonDat, SystemPicturesArePackedWhereTheProgramsLookForThem) {
+    SystemPlanes s;
+    for (auto& p : s.plane) p.assign(32000, 0);
+    auto set = [&](int plane, int x, int y) { s.plane[plane][y * 80 + x / 8] |= uint8_t(0x80 >> (x & 7)); };
+    set(2, 432, 192);        // normal action icon 0, top-left pixel
+    set(1, 16 + 32 * 7 - 32 * 6, 16 + 32);  // pressed action icon 7 (second row, second column)
+    set(3, 560, 18);         // the 64 x 32 picture, its second row
+    SheetCell c0 = hand_sheet_cell(HAND_CELL_0_SOURCE.x, HAND_CELL_0_SOURCE.y);
+    set(0, c0.x, c0.y);
+    SheetCell c202 = hand_sheet_cell(SYSTEM_HAND_SOURCES[2].x, SYSTEM_HAND_SOURCES[2].y);
+    set(1, c202.x + 8, c202.y + 2);
+    set(2, 639, 398);        // the last pixel the screen takes (odd rows are left out)
+    set(0, 16 + 64 * 3, 320);  // compass of facing 3
+    SheetCell cur = hand_sheet_cell(CURSOR_SOURCE.x, CURSOR_SOURCE.y);
+    set(3, cur.x + 23, cur.y + 22);
+    std::vector<RegionWrite> w = system_picture_writes(s);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0].offset, 707800u);
+    EXPECT_EQ(w[0].bytes.size(), 22160u);
+    EXPECT_EQ(w[1].offset, 758616u);
+    EXPECT_EQ(w[1].bytes.size(), 66880u);
+    EXPECT_EQ(w[2].offset, 899836u);
+    EXPECT_EQ(w[2].bytes.size(), 4240u);
+    struct Expect {
+        int write;
+        size_t at;
+        uint8_t value;
+    };
+    const Expect expect[] = {
+        {0, 2, 0x80},                                   // interleaved: plane 2 of column 0, row 0
+        {0, TOOL_BUTTONS_PRESSED + 7 * 256, 0},         // icon 7's first byte stays empty ...
+        {0, TOOL_BUTTONS_PRESSED + 7 * 256 + 1, 0x80},  // ... its plane 1 byte holds the pixel
+        {0, INTERFACE_PICTURE_64X32 + 3 * 256 + 8, 0x80},
+        {0, 22016, 0x80},                               // hand cell 0, plane 0
+        {1, 2 * 144 + 36 + 3 + 1, 0x80},                // cell 202, plane 1, row 1, byte 1
+        {1, 2880 + 2 * 16000 + 15999, 0x01},            // main screen, plane 2, last byte
+        {2, 3 * 1024, 0x80},
+        {2, 4096 + 3 * 36 + 11 * 3 + 2, 0x01},          // cursor, plane 3, row 11, byte 2
+    };
+    for (const Expect& e : expect) EXPECT_EQ(w[e.write].bytes[e.at], e.value) << e.write << " @" << e.at;
+    size_t set_bits = 0;
+    for (auto& rw : w)
+        for (uint8_t b : rw.bytes) set_bits += __builtin_popcount(b);
+    // Each marked pixel lands in its own picture and in the main screen, the last one only there.
+    EXPECT_EQ(set_bits, 15u);
+}
