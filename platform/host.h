@@ -1,6 +1,10 @@
-// The host front end. A window (SDL2) when a display is there and KIT_HEADLESS is not set, or
-// when KIT_WINDOW=1; headless otherwise. KIT_SCRIPT names a script of input and screenshot
-// commands, taken one at a time whenever the program waits (idle):
+// The host front end. A window (SDL2) when a display is there and neither KIT_HEADLESS nor
+// KIT_SCRIPT is set, or when KIT_WINDOW=1; headless otherwise, and also when the display cannot
+// be opened (with KIT_WINDOW=1 that ends the program with exit code 1 instead). The window is
+// 640 x 400 times the largest whole factor the desktop has room for, its title the name of the
+// program running (a child's while it runs); closing it ends the program as "quit" does.
+// KIT_SCRIPT names a script of input and screenshot commands, taken one at a time whenever the
+// program waits (idle):
 //   key NAME [NAME...]   press and release keys; "key S-Tab", "C-x", "A-x" hold Shift/Ctrl/Alt
 //   down NAME / up NAME  hold or release a key
 //   text "..."           type ASCII text

@@ -485,6 +485,20 @@ TEST_F(HeadlessRun, NoDisplayMeansHeadlessEvenWithoutBeingAsked) {
     EXPECT_SAME_PICTURE(path("s.png"), reference("pagedemo_page0.png"));
 }
 
+TEST_F(HeadlessRun, AWindowThatCannotOpenEndsARunThatAskedForIt) {
+    Outcome r = Program(dir_, {"KIT_WINDOW=1", "DISPLAY=:9999"}).finish(20);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessRun, ADisplayThatCannotBeUsedMeansHeadless) {
+    write_file(path("script.txt"), "screenshot s.png\nquit\n");
+    // A display is named but no server answers; nobody asked for a window.
+    Outcome r = Program(dir_, {"DISPLAY=:9999", "KIT_SCRIPT=script.txt"}).finish(20);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_SAME_PICTURE(path("s.png"), reference("pagedemo_page0.png"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Window runs under a virtual X server. libX11 and libXtst are opened at run time, so the test
 // program needs neither to link.
@@ -697,9 +711,9 @@ Display* WindowRun::dpy_ = nullptr;
 TEST_F(WindowRun, AScriptedWindowShowsWhatTheHeadlessRunShows) {
     // The steps of kSteps with a pause after each, while the window is looked at.
     write_file(path("script.txt"),
-               "screenshot step0.png\nwait 1500\n"
-               "key A\nscreenshot step1.png\nwait 1500\n"
-               "text \"b?\"\nmouse 200 50\npress left\nscreenshot step2.png\nwait 1500\n"
+               "screenshot step0.png\nwait 2500\n"
+               "key A\nscreenshot step1.png\nwait 2500\n"
+               "text \"b?\"\nmouse 200 50\npress left\nscreenshot step2.png\nwait 2500\n"
                "quit\n");
     std::vector<std::string> settings = window_settings();
     settings.push_back("KIT_SCRIPT=script.txt");
@@ -768,20 +782,6 @@ TEST_F(WindowRun, TheTitleNamesTheChildWhileItRuns) {
     close_window(w);
     Outcome r = prog.finish(10);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-}
-
-TEST_F(WindowRun, AWindowThatCannotOpenEndsARunThatAskedForIt) {
-    Outcome r = Program(dir_, {"KIT_WINDOW=1", "DISPLAY=:9999"}).finish(20);
-    EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
-}
-
-TEST_F(WindowRun, ADisplayThatCannotBeUsedMeansHeadless) {
-    write_file(path("script.txt"), "screenshot s.png\nquit\n");
-    // A display is named but no server answers; nobody asked for a window.
-    Outcome r = Program(dir_, {"DISPLAY=:9999", "KIT_SCRIPT=script.txt"}).finish(20);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_SAME_PICTURE(path("s.png"), reference("pagedemo_page0.png"));
 }
 
 }  // namespace
