@@ -163,7 +163,16 @@ int dos_system(const char* command) {
         if (n <= 0) break;
         for (ssize_t i = 0; i < n; ++i) {
             if (buf[i] == '\n' && last != '\r') int10_teletype('\r', 7);
-            int10_teletype(buf[i], 7);
+            if (buf[i] == '\t') {
+                // CON expands tabs to the next multiple of eight columns.
+                uint8_t row, col;
+                do {
+                    int10_teletype(' ', 7);
+                    int10_get_cursor(&row, &col);
+                } while (col % 8 != 0);
+            } else {
+                int10_teletype(buf[i], 7);
+            }
             last = buf[i];
         }
         ssize_t w = write(1, buf, size_t(n));

@@ -814,11 +814,13 @@ TEST_F(Dos, CommandsRunInTheCurrentDirectoryAndShowOnTheTextScreen) {
     pc::int10_get_cursor(&row, &col);
     EXPECT_EQ(row, 3);
     EXPECT_EQ(col, 0);
+    EXPECT_EQ(pc::dos_system("printf 'a\\tb\\r\\n'"), 0);  // tabs to columns of eight
+    EXPECT_EQ(text_row(3), "a       b");
     EXPECT_EQ(pc::dos_system("true"), 0);
     EXPECT_EQ(pc::dos_system("no-such-command-here 2>/dev/null"), 127);
     // Standard output of the program itself goes to the same screen.
     EXPECT_EQ(pc::dos_write(1, "Press Any Key to Return.\r\n", 26), 26);
-    EXPECT_EQ(text_row(3), "Press Any Key to Return.");
+    EXPECT_EQ(text_row(4), "Press Any Key to Return.");
 }
 
 TEST_F(Dos, StandardInputIsALineFromTheKeyboard) {
