@@ -7,6 +7,10 @@
 #include "platform/ports.h"
 #include "platform/vga.h"
 
+// The dungeon program's build (lib/text.h) always draws into page 0, keeping the second page for
+// its pictures, and leaves out the routines it has no use for.
+extern int16_t DUNGEON_BUILD;
+
 uint8_t GDISP = 0;
 uint8_t GACTI = 0;
 uint16_t VSEG_ = 0xA000;
@@ -249,6 +253,7 @@ void GRPMODE(int page) {
 }
 
 void GRPMODE200(int page) {
+    if (DUNGEON_BUILD) return;
     pc::int10_set_mode(0x0E);
     {
         pc::InterruptGuard guard;
@@ -264,7 +269,7 @@ void GRPPAGE(int disp, int act) {
     pc::outport(0x3D4, uint16_t(0x0C | uint8_t(disp << 7) << 8));
     GDISP = uint8_t(disp);
     GACTI = uint8_t(act);
-    VSEG_ = act ? 0xA800 : 0xA000;
+    VSEG_ = act && !DUNGEON_BUILD ? 0xA800 : 0xA000;
 }
 
 void WAIT_GDC() {
@@ -333,10 +338,12 @@ void _O_XLINE(int x, int y, int len, int colour, int mode) {
 }
 
 void _O_LINE(int x, int y, int dx, int dy, int colour, int mode) {
+    if (DUNGEON_BUILD) return;
     line(x, y, dx, dy, colour, mode, false, false);
 }
 
 void _O_TLINE(int x, int y, int dx, int dy, int colour, int mode) {
+    if (DUNGEON_BUILD) return;
     line(x, y, dx, dy, colour, mode, false, true);
 }
 
@@ -384,10 +391,12 @@ void XLINE(int x, int y, int len, int colour, int mode) {
 }
 
 void LINE(int x, int y, int dx, int dy, int colour, int mode) {
+    if (DUNGEON_BUILD) return;
     line(x, y, dx, dy, colour, mode, true, false);
 }
 
 void TLINE(int x, int y, int dx, int dy, int colour, int mode) {
+    if (DUNGEON_BUILD) return;
     line(x, y, dx, dy, colour, mode, true, true);
 }
 
@@ -414,6 +423,7 @@ void PUTBIT(const BOB* bob, int x, int y, int colour) { put_bob(bob, x, y, colou
 void PUTBIT2(const BOB* bob, int x, int y, int colour) { put_bob(bob, x, y, colour, false); }
 
 void PUTIMAGEB(int xbyte, int y, int wbytes, int h, const void* bits) {
+    if (DUNGEON_BUILD) return;
     if (!bits || wbytes <= 0 || h <= 0) return;
     put_bits(static_cast<const uint8_t*>(bits), wbytes, xbyte, y, wbytes, h, YUL_TEXT_COLOR,
              YUL_TEXT_COLOR >> 4, true);

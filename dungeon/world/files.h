@@ -1,0 +1,74 @@
+// Where the dungeon's data files lie and how they are loaded and saved: settings and palettes,
+// the work copy LMAP.$$$ of the level master, the level record and its pictures, the party and
+// world state, and the common data that stays open.
+//
+// Every file written is first written whole under a temporary name next to it and then put in
+// place by renaming, so an interrupted save leaves the old file as it was.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dungeon/world/system.h"
+
+const char* data_file_path(const char* name);
+int open_data_file(const char* name);
+
+void load_env_and_palette(SystemState& sys);
+void save_env(SystemState& sys);
+void settings_to_state(ETC_DATA& etc);
+void make_work_map(SystemState& sys);
+void load_level(int n, SystemState& sys);
+void save_level(int n, SystemState& sys);
+void write_shared_layer(int d, SystemState& sys);
+void load_user(SystemState& sys);
+void save_user(int work, SystemState& sys);
+void save_all_data(SystemState& sys);
+void load_common_data(SystemState& sys);
+void refresh_item_stats();
+
+// A level change to level 1..14 (checked: anything else is refused with a message, false).
+bool level_in_range(int level);
+
+// The item in the hand, stored into ETC_DATA amode_sub by save_user.
+extern int16_t held_item;
+
+// The current level's song file name (bounded: the stored field may lack its NUL).
+extern char level_song[14];
+
+// The door pictures of the level: the buffer, a work value and its three CutSprites.
+struct DoorPicture {
+    uint8_t* buffer = nullptr;
+    uint32_t work = 0;
+    uint8_t* sprite[3] = {};
+};
+extern DoorPicture door_pictures[4];
+
+// The text walls of the level as the program holds them: owner byte, 10 headers, 10 bodies
+// (not inverted).
+extern uint8_t text_wall_table[631];
+// Monster size codes of the level's four slots and where each slot's three patterns lie.
+extern int8_t monster_size_codes[4];
+extern uint8_t* monster_patterns[4][3];
+
+// ---- Whole-file writes ---------------------------------------------------------------------
+
+struct FilePatch {
+    long offset;
+    const void* bytes;
+    size_t size;
+};
+
+// Rewrites the DOS file at path with the patches applied (the file grows when a patch reaches
+// past its end): the new contents go to a temporary file beside it, checked write by write, and
+// replace the old file by renames. With create, a missing file starts empty. False with the
+// error text when anything fails; the old file is then untouched.
+bool rewrite_file(const char* path, const FilePatch* patches, size_t count, bool create,
+                  std::string& error);
+// Tests: called once the temporary file is complete; returning true stops the save there.
+extern bool (*save_interrupt_hook)(const char* temp_path);
+// The temporary and the set-aside names of a file ("LMAP.ORG" -> "LMAP.~OR", "LMAP.!OR").
+std::string temp_name_for(const char* path, char mark);
+// Reads a whole DOS file; false when it cannot be opened or read.
+bool read_whole_file(const char* path, std::vector<uint8_t>& out);
