@@ -64,14 +64,16 @@ bool map_write_level(const LevelMap& map, int handle) {
     bool ok = write_all(handle, map.heads, MAP_HEADS * 2);
     ok = ok && write_all(handle, map.cells, MAP_CELLS);
     uint8_t visited[MAP_VISITED];
-    {
-        pc::InterruptGuard guard;
-        pc::outport(kGc, 0x0005);  // read mode 0
-        pc::outport(kGc, 0x0104);  // read map: plane 1
-        for (int i = 0; i < MAP_VISITED; ++i) visited[i] = pc::peekb(VISITED_SEG, uint16_t(VISITED_OFF + i));
-        pc::outport(kGc, 0x0004);
-    }
+    map_read_visited(visited);
     return ok && write_all(handle, visited, MAP_VISITED);
+}
+
+void map_read_visited(uint8_t* out) {
+    pc::InterruptGuard guard;
+    pc::outport(kGc, 0x0005);  // read mode 0
+    pc::outport(kGc, 0x0104);  // read map: plane 1
+    for (int i = 0; i < MAP_VISITED; ++i) out[i] = pc::peekb(VISITED_SEG, uint16_t(VISITED_OFF + i));
+    pc::outport(kGc, 0x0004);
 }
 
 int map_get_cell(int x, int layer, int z) {

@@ -33,6 +33,9 @@ bool map_read_level(LevelMap& map, int handle);
 // Writes them back at the file's position; false when a write comes up short.
 bool map_write_level(const LevelMap& map, int handle);
 
+// The 1400 visited bytes as plane 1 holds them now.
+void map_read_visited(uint8_t* out);
+
 int map_get_cell(int x, int layer, int z);                 // outside the grid: 1 (wall)
 int map_set_cell(int x, int layer, int z, int value);      // no bounds test; the old byte
 int map_peek_cell(int x, int layer, int z, int* index);    // no bounds test
