@@ -39,7 +39,8 @@ void srand(unsigned seed) { g_next = seed; }
 
 int random(int n) {
     if (n <= 0) return 0;
-    return int(int32_t(rand()) * int32_t(n) / 32768);
+    // The library's 32-bit product for every n it could be given; wider for larger n.
+    return int(int64_t(rand()) * n / 32768);
 }
 
 void* farmalloc(unsigned long size) {
