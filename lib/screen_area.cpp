@@ -123,6 +123,7 @@ void end_copy() {
 }  // namespace
 
 void _X_GETTEXT(int left, int top, int right, int bottom, void* buf) {
+    if (DUNGEON_BUILD) return;
     if (!buf || !valid_cells(left, top, right, bottom)) return;
     uint8_t* out = static_cast<uint8_t*>(buf);
     for (int row = top; row <= bottom; ++row)
@@ -133,14 +134,17 @@ void _X_GETTEXT(int left, int top, int right, int bottom, void* buf) {
 }
 
 void _X_PUTTEXT(int left, int top, int right, int bottom, const void* buf) {
+    if (DUNGEON_BUILD) return;
     put_text(left, top, right, bottom, buf, true);
 }
 
 void _X_PUTTEXT2(int left, int top, int right, int bottom, const void* buf) {
+    if (DUNGEON_BUILD) return;
     put_text(left, top, right, bottom, buf, false);
 }
 
 void GETSCREENB(int x, int y, int w, int h, void* buf) {
+    if (DUNGEON_BUILD) return;
     if (!buf || w <= 0 || h <= 0) return;
     uint8_t* out = static_cast<uint8_t*>(buf);
     pc::InterruptGuard guard;
@@ -153,6 +157,7 @@ void GETSCREENB(int x, int y, int w, int h, void* buf) {
 }
 
 void PUTSCREENB(int x, int y, int w, int h, const void* buf) {
+    if (DUNGEON_BUILD) return;
     if (!buf || w <= 0 || h <= 0) return;
     const uint8_t* in = static_cast<const uint8_t*>(buf);
     pc::InterruptGuard guard;
@@ -188,6 +193,7 @@ void GRPCOPY2(int sx, int sy, int w, int h, int dx, int dy) {
 }
 
 void PAGE1SAVE() {
+    if (DUNGEON_BUILD) return;
     int fd = pc::dos_creat(kPageFile);
     if (fd >= 0) {
         std::vector<uint8_t> image(kPageFileSize);
@@ -211,6 +217,7 @@ void PAGE1SAVE() {
 }
 
 void PAGE1LOAD() {
+    if (DUNGEON_BUILD) return;
     int fd = pc::dos_open(kPageFile, 0);
     if (fd >= 0) {
         std::vector<uint8_t> image(kPageFileSize);
@@ -238,6 +245,7 @@ void PAGE1LOAD() {
 }
 
 void SAVEPALET(const int* pal) {
+    if (DUNGEON_BUILD) return;
     if (!pal) return;
     pc::InterruptGuard guard;
     vram::default_state();
@@ -247,6 +255,7 @@ void SAVEPALET(const int* pal) {
 }
 
 void LOADPALET(int* pal) {
+    if (DUNGEON_BUILD) return;
     if (!pal) return;
     pc::InterruptGuard guard;
     read_map(0);

@@ -12,6 +12,7 @@
 #include "lib/grp.h"
 #include "lib/johab.h"
 #include "lib/mouse.h"
+#include "lib/screen_area.h"
 #include "lib/text.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -609,7 +610,35 @@ TEST_F(DungeonConsole, RoutinesThisBuildLeavesOut) {
     _X_UP_SCROLL();
     EXPECT_EQ(cell(0, 1).c, 'B');
     EXPECT_EQ(cell(0, 2), (Cell{0, 0, 0, 0}));
+    // Lines, text areas, plane blocks, the page file and the palette mailbox.
+    LINE(0, 50, 100, 0, 15, 0);
+    TLINE(0, 60, 100, 0, 15, 0);
+    _O_LINE(0, 130, 100, 0, 15, 0);
+    uint8_t block[64];
+    std::memset(block, 0xEE, sizeof block);
+    _X_GETTEXT(1, 1, 4, 1, block);
+    GETSCREENB(0, 0, 1, 16, block);
+    EXPECT_EQ(block[0], 0xEE);
+    std::memset(block, 0xFF, sizeof block);
+    PUTSCREENB(0, 200, 2, 8, block);
+    PUTIMAGEB(0, 220, 2, 8, block);
+    _X_PUTTEXT2(1, 20, 4, 20, block);
+    PAGE1SAVE();
+    EXPECT_FALSE(fs::exists(dir_ + "/PAGESAVE"));
+    for (int row : {100, 120, 130, 200, 220}) EXPECT_EQ(pixel(5, row), 0) << row;
+    EXPECT_EQ(cell(0, 19), (Cell{0, 0, 0, 0}));
     (void)shadow;
+}
+
+TEST_F(DungeonConsole, PageOneIsShownButDrawingStaysOnPageZero) {
+    GRPPAGE(1, 1);
+    EXPECT_EQ(GDISP, 1);
+    EXPECT_EQ(GACTI, 1);
+    EXPECT_EQ(VSEG_, 0xA000);
+    BOXFILL(0, 0, 7, 0, 9, 0);
+    EXPECT_EQ(pixel(0, 0), 9);
+    EXPECT_EQ(pc::vga_plane(0)[0x8000], 0);
+    GRPPAGE(0, 0);
 }
 
 TEST_F(DungeonConsole, CputsTakesTheMouseCursorOffWhileItPrints) {
