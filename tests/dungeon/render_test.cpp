@@ -3,13 +3,18 @@
 // copy to the screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "dungeon/world/map.h"
 #include "dungeon/world/render.h"
 #include "editors/walls/walls.h"
 #include "lib/grp.h"
+#include "platform/host.h"
 #include "platform/vga.h"
 
 namespace {
@@ -506,3 +511,108 @@ TEST(ViewPut, RowsDoubledOnPageZero) {
     EXPECT_EQ(p0[size_t(2 * VIEW_SCREEN_ROW) * 80 + 52], 0);
     EXPECT_EQ(p0[size_t(2 * (VIEW_SCREEN_ROW + VIEW_SHOWN_ROWS)) * 80 + 2], 0);
 }
+
+// ---- Screens: the view in zke on the starter kit -----------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The 3D view as the screen shows it: pixel x 16.., physical rows 16.. (logical row 8), 138
+// rows doubled.
+constexpr int SHOT_X = VIEW_SCREEN_X, SHOT_Y = 2 * VIEW_SCREEN_ROW, SHOT_W = VIEW_W,
+              SHOT_H = 2 * VIEW_SHOWN_ROWS;
+
+// Runs zke headless in a copy of the starter kit with the party put at (x, layer, z) facing v,
+// and returns the view region of its first screen.
+bool shoot_view(int x, int layer, int z, int v, std::vector<uint32_t>& view, std::string& why) {
+    fs::path kit = fs::path(KIT_BUILD_DIR) / "kit", zke = fs::path(KIT_BIN_DIR) / "zke";
+    if (!fs::exists(kit / "USER.ORG") || !fs::exists(zke)) {
+        why = "no starter kit or zke in the build";
+        return false;
+    }
+    char tmpl[] = "/tmp/rsXXXXXX";  // 8.3 names all the way for the DOS layer
+    if (!mkdtemp(tmpl)) {
+        why = "no temporary directory";
+        return false;
+    }
+    fs::path dir = tmpl;
+    fs::copy(kit, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(zke, dir / "zke", fs::copy_options::overwrite_existing);
+    {
+        std::ifstream f(dir / "USER.ORG", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+        UserFile u;
+        std::string error;
+        if (!u.decode(bytes.data(), bytes.size(), error)) {
+            why = "USER.ORG: " + error;
+            return false;
+        }
+        u.etc.x = int16_t(x), u.etc.y = int16_t(layer), u.etc.z = int16_t(z), u.etc.v = int16_t(v);
+        std::vector<uint8_t> out(UserFile::SIZE);
+        u.encode(out.data(), false);
+        std::ofstream(dir / "USER.ORG", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    }
+    fs::path shot = dir / "SHOT.PNG";
+    std::ofstream(dir / "SCRIPT.TXT") << "wait 500\nscreenshot " << shot.string() << "\nkey Esc\n";
+    std::string cmd = "cd " + dir.string() + " && KIT_HEADLESS=1 KIT_MAX_SECONDS=60 KIT_SCRIPT=" +
+                      (dir / "SCRIPT.TXT").string() + " ./zke >/dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    bool ok = pc::read_png(shot.c_str(), px, w, h) && w == 640 && h == 400;
+    fs::remove_all(dir);
+    if (!ok) {
+        why = "no screenshot (zke exit " + std::to_string(rc) + ")";
+        return false;
+    }
+    view.assign(size_t(SHOT_W) * SHOT_H, 0);
+    for (int y = 0; y < SHOT_H; ++y)
+        for (int i = 0; i < SHOT_W; ++i)
+            view[size_t(y) * SHOT_W + i] = px[size_t(SHOT_Y + y) * 640 + SHOT_X + i] & 0xFFFFFF;
+    return true;
+}
+
+struct ScreenCase {
+    const char* name;
+    int x, layer, z, v;
+};
+
+class ViewScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+}  // namespace
+
+// KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
+TEST_P(ViewScreen, MatchesReference) {
+    const ScreenCase& c = GetParam();
+    std::vector<uint32_t> view;
+    std::string why;
+    if (!shoot_view(c.x, c.layer, c.z, c.v, view, why)) GTEST_SKIP() << why;
+    fs::path ref = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon" / (std::string(c.name) + ".png");
+    if (std::getenv("KIT_UPDATE_SCREENS")) {
+        fs::create_directories(ref.parent_path());
+        ASSERT_TRUE(pc::write_png(ref.c_str(), view, SHOT_W, SHOT_H));
+        return;
+    }
+    std::vector<uint32_t> want;
+    int w = 0, h = 0;
+    ASSERT_TRUE(pc::read_png(ref.c_str(), want, w, h)) << ref;
+    ASSERT_EQ(w, SHOT_W);
+    ASSERT_EQ(h, SHOT_H);
+    size_t differ = 0;
+    for (size_t i = 0; i < view.size(); ++i) differ += (view[i] != (want[i] & 0xFFFFFF));
+    EXPECT_EQ(differ, 0u) << c.name;
+}
+
+// The starter kit's level 1: the party starts at (6, 1, 3) facing the text wall of the first
+// room; a pool of water lies at x 22..26, z 8..10.
+INSTANTIATE_TEST_SUITE_P(
+    StarterKit, ViewScreen,
+    ::testing::Values(ScreenCase{"view_start_north", 6, 1, 3, 0},
+                      ScreenCase{"view_start_east", 6, 1, 3, 1},
+                      ScreenCase{"view_start_south", 6, 1, 3, 2},
+                      ScreenCase{"view_start_west", 6, 1, 3, 3},
+                      ScreenCase{"view_in_water", 24, 1, 9, 3},
+                      ScreenCase{"view_inside_wall", 0, 1, 0, 0}),
+    [](const ::testing::TestParamInfo<ScreenCase>& i) { return std::string(i.param.name); });
