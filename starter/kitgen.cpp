@@ -4,6 +4,7 @@
 #include <string>
 
 #include "starter/fonts.h"
+#include "starter/kit.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!starter::write_fonts(argv[1], error)) {
+    if (!starter::write_fonts(argv[1], error) || !starter::write_kit(argv[1], error)) {
         std::fprintf(stderr, "kitgen: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,170 @@
+// The prepared characters (the party of four and two more candidates) and the user files.
+#include <cstring>
+
+#include "lib/johab.h"
+#include "starter/draw.h"
+#include "starter/kit.h"
+
+namespace starter {
+
+using namespace formats;
+
+namespace {
+
+struct Person {
+    const char *name, *ename, *fname, *efname, *likes, *elikes, *dislikes, *edislikes;
+    const char* prof[3];
+    int sex, height, weight, year, month, day, age;
+    int hair, robe;  // portrait colours
+    int levels[PRM_COUNT], type;
+};
+
+// Stats in record order: MHP MMP defence heat-resistance attack throwing carrying agility lung
+// appraisal magic concentration thieving poison-resistance teeth (t) (weight is separate).
+const Person PEOPLE[] = {
+    {JOHAB("카일"), "Kyle", JOHAB("로반"), "Rovan", JOHAB("검과 방패"), "sword and shield",
+     JOHAB("거짓말"), "lies",
+     {JOHAB("북쪽 마을의 대장장이 아들. 힘이 세고 정직하다."),
+      JOHAB("아버지가 만든 검을 들고 미궁에 들어왔다."), ""},
+     0, 1820, 780, 1970, 3, 14, 24, 0, 4,
+     {40, 6, 12, 8, 14, 9, 14, 8, 10, 5, 3, 6, 4, 8, 9, 0, 0}, 0},
+    {JOHAB("세린"), "Serin", JOHAB("아델"), "Adel", JOHAB("오래된 책"), "old books",
+     JOHAB("시끄러운 곳"), "noisy places",
+     {JOHAB("마법 학원을 수석으로 졸업한 마법사."), JOHAB("잃어버린 주문서를 찾고 있다."), ""},
+     1, 1640, 510, 1973, 9, 2, 21, 10, 9,
+     {24, 30, 6, 10, 5, 7, 6, 10, 8, 12, 16, 14, 5, 7, 6, 0, 0}, 3},
+    {JOHAB("도윤"), "Doyun", JOHAB("바크"), "Bark", JOHAB("반짝이는 것"), "shiny things",
+     JOHAB("경비병"), "guards",
+     {JOHAB("골목에서 자란 날쌘 도둑. 자물쇠는 그의 친구다."), "", ""},
+     0, 1710, 620, 1972, 11, 30, 22, 2, 6,
+     {30, 8, 8, 7, 9, 13, 9, 15, 11, 10, 5, 9, 16, 9, 7, 0, 0}, 1},
+    {JOHAB("미라"), "Mira", JOHAB("엘렌"), "Ellen", JOHAB("꽃과 노래"), "flowers and songs",
+     JOHAB("어둠"), "darkness",
+     {JOHAB("신전에서 자란 사제. 동료의 상처를 치료한다."), "", ""},
+     1, 1600, 480, 1974, 5, 21, 20, 5, 15,
+     {28, 24, 9, 9, 6, 6, 7, 9, 9, 11, 12, 15, 4, 14, 6, 0, 0}, 2},
+    {JOHAB("한솔"), "Hansol", JOHAB("그레이"), "Grey", JOHAB("사냥"), "hunting",
+     JOHAB("성벽 안"), "city walls",
+     {JOHAB("숲에서 사는 사냥꾼. 활을 잘 쏜다."), "", ""},
+     0, 1760, 700, 1968, 7, 7, 26, 8, 6,
+     {34, 8, 10, 8, 10, 16, 10, 12, 12, 9, 4, 11, 7, 10, 8, 0, 0}, 0},
+    {JOHAB("유나"), "Yuna", JOHAB("벨"), "Bell", JOHAB("별"), "stars", JOHAB("거미"), "spiders",
+     {JOHAB("별을 읽는 점성술사. 앞날을 내다본다고 한다."), "", ""},
+     1, 1580, 450, 1975, 12, 24, 19, 0, 13,
+     {22, 28, 5, 8, 4, 6, 5, 9, 7, 14, 15, 16, 6, 8, 5, 0, 0}, 4},
+};
+
+void copy_text(char* field, size_t size, const char* text) {
+    std::strncpy(field, text, size - 1);
+    field[size - 1] = 0;
+}
+
+// A 64 x 32 portrait: a head with hair over a robe, on a dark ground.
+PixelBox portrait(const Person& p, int seed) {
+    PixelBox b(64, 32);
+    fill(b, 0, 0, 64, 32, 1);
+    for (int y = 0; y < 32; y += 4) fill(b, 0, y, 64, 1, 8);
+    disc(b, 32, 32, 22, 9, p.robe);                  // shoulders
+    fill(b, 28, 19, 8, 5, 14);                       // neck
+    disc(b, 32, 13, 11, 8, p.hair);                  // hair behind
+    disc(b, 32, 14, 9, 7, 14);                       // face
+    fill(b, 23, 6, 18, 3, p.hair);                   // fringe
+    if (p.sex) {                                     // long hair
+        fill(b, 21, 9, 3, 14, p.hair);
+        fill(b, 40, 9, 3, 14, p.hair);
+    }
+    fill(b, 27, 13, 3, 1, 0);                        // eyes
+    fill(b, 35, 13, 3, 1, 0);
+    fill(b, 28, 12, 1, 1, 15);
+    fill(b, 36, 12, 1, 1, 15);
+    fill(b, 31, 15, 2, 2, 2);                        // nose
+    fill(b, 29, 18, 6, 1, 12);                       // mouth
+    frame(b, 0, 0, 64, 32, 3);
+    (void)seed;
+    return b;
+}
+
+Charctor make_character(const Person& p, int k) {
+    Charctor c;
+    PixelBox face = portrait(p, k);
+    for (int pl = 0; pl < 4; pl++) {
+        std::vector<uint8_t> bytes = plane_bytes(face, pl, 1);
+        std::memcpy(c.face + pl * 256, bytes.data(), 256);
+    }
+    copy_text(c.name, sizeof c.name, p.name);
+    copy_text(c.ename, sizeof c.ename, p.ename);
+    copy_text(c.fname, sizeof c.fname, p.fname);
+    copy_text(c.efname, sizeof c.efname, p.efname);
+    copy_text(c.obj1, sizeof c.obj1, p.likes);
+    copy_text(c.eobj1, sizeof c.eobj1, p.elikes);
+    copy_text(c.obj2, sizeof c.obj2, p.dislikes);
+    copy_text(c.eobj2, sizeof c.eobj2, p.edislikes);
+    for (int i = 0; i < 3; i++)
+        copy_text(c.prof + i * Charctor::PROF_LINE, Charctor::PROF_LINE, p.prof[i]);
+    c.sex = int8_t(p.sex);
+    c.high = int16_t(p.height);
+    c.y = int16_t(p.year);
+    c.m = int8_t(p.month);
+    c.d = int8_t(p.day);
+    c.old = int16_t(p.age);
+    for (int i = 0; i < PRM_COUNT; i++) {
+        Prm& s = c.prm[i];
+        s.nw = s.n = int16_t(p.levels[i]);
+        s.lv = i < PRM_T ? 1 : 0;
+        s.tp = int8_t(p.type);
+    }
+    c.prm[PRM_WT].nw = c.prm[PRM_WT].n = int16_t(p.weight);
+    // The run-time values as the character editor resets them.
+    c.wtold = c.prm[PRM_WT].nw;
+    c.hp = c.prm[PRM_MHP].nw;
+    c.mp = c.prm[PRM_MMP].nw;
+    return c;
+}
+
+}  // namespace
+
+std::vector<Charctor> kit_characters() {
+    std::vector<Charctor> v;
+    int k = 0;
+    for (const Person& p : PEOPLE) v.push_back(make_character(p, k++));
+    return v;
+}
+
+UserFile kit_user() {
+    UserFile u;
+    std::vector<Charctor> chars = kit_characters();
+    for (int k = 0; k < 4; k++) write_charctor(chars[k], u.party[k]);
+    // Free item entries: definition 0, not placed, no spell.
+    for (auto& it : u.items) {
+        it[19] = it[20] = 0xFF;
+        it[28] = 0xFF;
+    }
+    ETC_DATA& e = u.etc;
+    e.x = 6;
+    e.y = 1;
+    e.z = 3;
+    e.v = 0;  // facing the text wall of the first room
+    e.fl = 1;
+    e._3dmode = 1;
+    e.movef = 1;
+    e.tmode = 1;
+    ZKENV s = kit_settings();
+    e.bgm = s.bgm;
+    e.se = s.se;
+    e.gspeed = s.gspeed;
+    e.mspeed = s.mspeed;
+    e.imode = s.imode;
+    e.pmode = s.pmode;
+    e.acmode = s.acmode;
+    return u;
+}
+
+bool write_user(const std::string& dir, std::string& error) {
+    UserFile u = kit_user();
+    std::vector<uint8_t> master(UserFile::SIZE), work(UserFile::WORK_SIZE);
+    u.encode(master.data(), false);
+    u.encode(work.data(), true);
+    return write_file(dir, "USER.ORG", master, error) && write_file(dir, "USER.$$$", work, error);
+}
+
+}  // namespace starter
