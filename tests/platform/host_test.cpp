@@ -435,6 +435,18 @@ TEST_F(HeadlessRun, TheScriptGoesOnInAChildProgramAndBack) {
     EXPECT_SAME_PICTURE(path("back.png"), reference("pagedemo_child.png"));
 }
 
+TEST_F(HeadlessRun, TheScriptChangesDisksAndRaisesCriticalErrors) {
+    // F3 reads A:\DISK.TXT: drive A empty (not ready), then the disk from the start directory,
+    // one injected write-protect error, the disk again, and out again.
+    fs::create_directory(path("disk"));
+    write_file(path("disk/disk.txt"), "HELLO world\r\n");
+    Outcome r = run("key F3\ndrive A disk\nkey F3\ncriterr A 0 1\nkey F3\nkey F3\n"
+                    "drive A none\nkey F3\nscreenshot drives.png\nkey Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // The typed line reads "CE2 HELLO CE0 HELLO CE2".
+    EXPECT_SAME_PICTURE(path("drives.png"), reference("pagedemo_drives.png"));
+}
+
 TEST_F(HeadlessRun, HowARunEnds) {
     struct Case {
         const char* script;

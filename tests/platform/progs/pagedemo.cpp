@@ -7,8 +7,11 @@
 //   pagedemo child   draws a box on the displayed page, waits for a key and ends with code 7;
 //                    F2 starts it as PAGEKID.EXE (a copy under another name, so that what
 //                    names the running program can be told apart) and shows its exit code.
+// F3 reads the first word of A:\DISK.TXT and adds it to the typed line, or CE and the code of
+// the critical error that stopped it.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -165,6 +168,26 @@ uint16_t read_key() {
     }
 }
 
+int g_critical = -1;
+
+int on_critical(int code, int, bool) {
+    g_critical = code;
+    return pc::CE_FAIL;
+}
+
+// The first word of the file on the disk in drive A, or what stopped the reading.
+std::string read_disk() {
+    g_critical = -1;
+    pc::dos_set_critical_handler(on_critical);
+    int h = pc::dos_open("A:\\DISK.TXT", 0);
+    char buf[9] = {};
+    int n = h >= 0 ? pc::dos_read(h, buf, 8) : -1;
+    if (h >= 0) pc::dos_close(h);
+    if (n < 0) return g_critical >= 0 ? "CE" + std::to_string(g_critical) : "ERR";
+    std::string word(buf, size_t(n));
+    return word.substr(0, word.find_first_of(" \r\n"));
+}
+
 int child_main() {
     // The parent's screen is the machine's: the box goes onto what is shown.
     for (int page = 0; page < 2; ++page) put_text(page, 30, 180, "  CHILD  ", 15, 4);
@@ -194,6 +217,12 @@ int dos_main(int argc, char** argv) {
             const char* args[] = {"PAGEKID.EXE", "child", nullptr};
             int code = pc::dos_spawn("PAGEKID.EXE", args);
             std::snprintf(typed, sizeof typed, "CHILD ENDED %d", code);
+            show_key(key, typed);
+            continue;
+        }
+        if (scan == 0x3D) {  // F3
+            std::string word = read_disk() + " ";
+            if (std::strlen(typed) + word.size() < sizeof typed) std::strcat(typed, word.c_str());
             show_key(key, typed);
             continue;
         }
