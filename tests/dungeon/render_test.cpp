@@ -556,7 +556,10 @@ bool shoot_view(int x, int layer, int z, int v, std::vector<uint32_t>& view, std
     }
     fs::path shot = dir / "SHOT.PNG";
     std::ofstream(dir / "SCRIPT.TXT") << "wait 500\nscreenshot " << shot.string() << "\nkey Esc\n";
-    std::string cmd = "cd " + dir.string() + " && KIT_HEADLESS=1 KIT_MAX_SECONDS=60 KIT_SCRIPT=" +
+    // A program of its own, not a child of this test's machine; the kit from its own directory.
+    std::string cmd = "cd " + dir.string() +
+                      " && env -u KIT_MACHINE_FD -u ZORVIKDIR -u KIT_DRIVE_C KIT_HEADLESS=1 "
+                      "KIT_MAX_SECONDS=60 KIT_SCRIPT=" +
                       (dir / "SCRIPT.TXT").string() + " ./zke >/dev/null 2>&1";
     int rc = std::system(cmd.c_str());
     std::vector<uint32_t> px;
