@@ -1,0 +1,210 @@
+// The dungeon program as a user starts it: on a copy of the starter kit, headless, with a
+// script; its exit code, what it prints, the files it leaves and its screen.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dungeon/world/records.h"
+#include "platform/host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct RunResult {
+    int code = -1;
+    std::string output;  // standard output and error together
+};
+
+// A copy of the starter kit in a directory of its own, and the program beside it.
+struct ZkeFixture : ::testing::Test {
+    fs::path root, kit, prog;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/wzXXXXXX";
+        root = mkdtemp(tmpl);
+        kit = root / "KIT";
+        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
+        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
+        fs::copy(starter, kit, fs::copy_options::recursive);
+        fs::remove(kit / "USER.$$$");
+        fs::remove(kit / "LMAP.$$$");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Puts the program into dir (a hard link: /proc/self/exe then names that directory).
+    fs::path place_program(const fs::path& dir) {
+        fs::create_directories(dir);
+        const fs::path to = dir / "zke";
+        std::error_code ec;
+        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", to, ec);
+        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", to);
+        return to;
+    }
+
+    RunResult run(const fs::path& program, const fs::path& cwd, const std::string& script,
+            const std::string& env = "", const std::string& args = "") {
+        const fs::path script_file = root / "script.txt";
+        std::ofstream(script_file) << script;
+        const std::string cmd = "cd '" + cwd.string() + "' && env -u ZORVIKDIR KIT_HEADLESS=1 "
+                                "KIT_MAX_SECONDS=60 KIT_SCRIPT='" + script_file.string() + "' " +
+                                env + " '" + program.string() + "' " + args + " 2>&1";
+        RunResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+        const int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+};
+
+TEST_F(ZkeFixture, StartsInTheKitWithoutTheInstallDirectory) {
+    const fs::path zke = place_program(kit);
+    const RunResult r = run(zke, kit, "screenshot " + (root / "shot.png").string() + "\nkey Esc\n");
+    EXPECT_EQ(r.code, 0) << r.output;
+    // The work copy is made from the master, in the program's directory.
+    EXPECT_EQ(slurp(kit / "LMAP.$$$"), slurp(kit / "LMAP.ORG"));
+    EXPECT_FALSE(fs::exists(kit / "LMAP.~$$"));
+
+    // What the user sees: the main screen with the first view.
+    std::vector<uint32_t> got, want;
+    int gw = 0, gh = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(pc::read_png((root / "shot.png").c_str(), got, gw, gh));
+    const std::string ref = std::string(KIT_SOURCE_DIR) + "/tests/screens/dungeon/start.png";
+    ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
+    ASSERT_EQ(gw, ww);
+    ASSERT_EQ(gh, wh);
+    size_t differ = 0;
+    for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
+    EXPECT_EQ(differ, 0u) << "pixels differ from " << ref << "; see " << root / "shot.png";
+    if (differ) fs::copy_file(root / "shot.png", "/tmp/zke_start_got.png",
+                              fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ZkeFixture, TheInstallDirectoryHoldsTheDataAndTheProgramsDirectoryTheWorkFiles) {
+    const fs::path bin = root / "BIN";
+    const fs::path zke = place_program(bin);
+    fs::rename(kit / "ZK.ENV", bin / "ZK.ENV");
+    // Started from elsewhere by its full path: the program's own directory counts.
+    const RunResult r = run(zke, root, "key Esc\n", "ZORVIKDIR='" + kit.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(bin / "LMAP.$$$"));
+    EXPECT_FALSE(fs::exists(kit / "LMAP.$$$"));
+    EXPECT_FALSE(fs::exists(root / "LMAP.$$$"));
+    EXPECT_EQ(slurp(bin / "LMAP.$$$"), slurp(kit / "LMAP.ORG"));
+}
+
+TEST_F(ZkeFixture, StartUpFailuresAreShownAndEndTheProgram) {
+    const fs::path zke = place_program(kit);
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& kit);
+        const char* env;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no PALET.DAT", [](const fs::path& k) { fs::remove(k / "PALET.DAT"); }, "", 255,
+         "\aFile Not Found : PALET.DAT"},
+        {"no expanded memory", [](const fs::path&) {}, "KIT_EMS=off", 1, "Not EMS Installed."},
+        {"too few pages", [](const fs::path&) {}, "KIT_EMS_PAGES=8", 1, "EMS Error!!!"},
+        {"PALET.DAT cut short",
+         [](const fs::path& k) { std::ofstream(k / "PALET.DAT") << "  0  0  0\r\n"; }, "", 1,
+         "PALET.DAT: entry 2 is missing"},
+        {"ZK.ENV cut short",
+         [](const fs::path& k) { fs::resize_file(k / "ZK.ENV", 10); }, "", 1,
+         "ZK.ENV holds 10 bytes"},
+        {"LMAP.ORG cut short",
+         [](const fs::path& k) { fs::resize_file(k / "LMAP.ORG", 41019 * 3); }, "", 1,
+         "LMAP.ORG holds 123057 bytes"},
+        {"USER.ORG cut short",
+         [](const fs::path& k) { fs::resize_file(k / "USER.ORG", 100); }, "", 1,
+         "USER.ORG holds 100 bytes"},
+        {"level out of range",
+         [](const fs::path& k) {
+             auto u = slurp(k / "USER.ORG");
+             u[49056 + 15] = 15;  // fl
+             spit(k / "USER.ORG", u);
+         }, "", 1, "the current level 15 is not 1..14"},
+        {"position outside the level",
+         [](const fs::path& k) {
+             auto u = slurp(k / "USER.ORG");
+             u[49056 + 7] = 40;  // x
+             spit(k / "USER.ORG", u);
+         }, "", 1, "lies outside the level"},
+        {"monster pictures too large",
+         [](const fs::path& k) {
+             auto s = slurp(k / "S01.DAT");
+             const int8_t codes[4] = {1, 0, 0, -4};  // five units of pictures
+             std::memcpy(&s[21184], codes, 4);
+             spit(k / "S01.DAT", s);
+         }, "", 1, "S01.DAT, level 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(kit);
+        fs::copy(fs::path(KIT_BUILD_DIR) / "kit", kit, fs::copy_options::recursive);
+        fs::remove(kit / "USER.$$$");
+        place_program(kit);
+        c.damage(kit);
+        const auto master = slurp(kit / "LMAP.ORG");
+        const RunResult r = run(zke, kit, "key Esc\n", c.env);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(slurp(kit / "LMAP.ORG"), master);  // nothing written over the master
+    }
+}
+
+TEST_F(ZkeFixture, MemoryReport) {
+    const fs::path zke = place_program(kit);
+    const RunResult r = run(zke, kit, "key Space\nkey Space\nkey Space\nkey Esc\n", "", "-m");
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const char* line : {"Available memory ", "  path = C:\\", "Used Memory ", "  Free Memory ",
+                             "Common Data Loaded.\n"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    // The used figure grows between the second and the third report.
+    const size_t first = r.output.find("Used Memory ");
+    const size_t second = r.output.find("Used Memory ", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(std::stol(r.output.substr(first + 12, 12)), std::stol(r.output.substr(second + 12, 12)));
+}
+
+TEST_F(ZkeFixture, ResumeKeepsTheWorkFiles) {
+    const fs::path zke = place_program(kit);
+    // A work copy that differs from the master, and a work party file with a changed level.
+    auto work = slurp(kit / "LMAP.ORG");
+    work[level_record_offset(13) + 5] ^= 0xFF;
+    spit(kit / "LMAP.$$$", work);
+    auto user = slurp(kit / "USER.ORG");
+    user.resize(UserFile::WORK_SIZE, 0);
+    user[UserFile::CHANGED + 13] = 1;
+    spit(kit / "USER.$$$", user);
+    const RunResult r = run(zke, kit, "key Esc\n", "", "-$");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(slurp(kit / "LMAP.$$$"), work);
+}
+
+}  // namespace
