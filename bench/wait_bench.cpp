@@ -58,12 +58,25 @@ pid_t start(const std::string& prog, const std::vector<std::string>& settings,
     return pid;
 }
 
-// Run time of a process in nanoseconds (the scheduler's own count), -1 when it is gone.
+// Run time of a process in nanoseconds (the scheduler's own count, every thread of it), -1 when
+// it is gone.
 int64_t cpu_ns(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-    long long ns = -1;
-    if (!(in >> ns)) return -1;
-    return ns;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(tasks.c_str());
+    if (!d) return -1;
+    int64_t total = 0;
+    bool any = false;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+        long long ns = 0;
+        if (in >> ns) {
+            total += ns;
+            any = true;
+        }
+    }
+    closedir(d);
+    return any ? total : -1;
 }
 
 std::vector<pid_t> children_of(pid_t parent) {
