@@ -8,7 +8,13 @@ bash "$top/scripts/build.sh"
 export KIT_DRIVE_C="$top/build"
 export ZORVIKDIR="$top/build/kit"
 cd "$top/build/kit"
-for prog in zke pagedemo; do
+# The dungeon program keeps ZK.ENV and its work files LMAP.$$$ and USER.$$$ in its own
+# directory: it runs as installed in the kit.
+if [ -x "$top/build/bin/zke" ]; then
+  ln -f "$top/build/bin/zke" zke 2>/dev/null || cp -f "$top/build/bin/zke" zke
+  exec ./zke "$@"
+fi
+for prog in pagedemo; do
   if [ -x "$top/build/bin/$prog" ]; then
     exec "$top/build/bin/$prog" "$@"
   fi
