@@ -1,5 +1,7 @@
 // BIOS keyboard services (int 16h) and the data area they keep: shift flags at 0040:0017, the
-// 16-key ring at 0040:001E with head 0040:001A and tail 0040:001C, the tick count at 0040:006C.
+// ring of 16 words at 0040:001E-003D (bounds in 0040:0080 and 0040:0082) with head 0040:001A and
+// tail 0040:001C, which holds 15 keys (a key that finds it full is dropped), the tick count at
+// 0040:006C.
 #pragma once
 #include <cstdint>
 

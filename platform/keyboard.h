@@ -3,7 +3,9 @@
 // shift flags, and the run-time library's console input.
 //
 // 0000:053A is no BIOS byte; the kit reads it as a shift state. Here it is tied to the keys:
-// bit 0 while either Shift key is held, bit 3 while Ctrl is held, bit 4 while Alt is held.
+// bit 0 while either Shift key is held, bit 3 while Ctrl is held, bit 4 while Alt is held (left
+// or right), so the dungeon editor's bits 3 + 4 are a click with Ctrl+Alt held and the party
+// selection's bit 0 a click with Shift held. The BIOS handler keeps it; its other bits stay.
 #pragma once
 #include <cstdint>
 

@@ -396,14 +396,18 @@ std::vector<uint8_t> g_hook_codes;
 pc::InterruptHandler g_old09 = nullptr;
 bool g_hook_flag_clear = true;
 
+std::vector<uint8_t> g_hook_shift;  // the Shift bits the hook finds after chaining
+
 void hook09() {
     g_hook_codes.push_back(pc::inportb(0x60));
     g_hook_flag_clear = g_hook_flag_clear && !pc::interrupts_enabled();
     g_old09();
+    g_hook_shift.push_back(pc::peekb(0x40, 0x17) & 0x03);
 }
 
 TEST_F(Keyboard, HookChainedToTheBiosSeesTheSameCodes) {
     g_hook_codes.clear();
+    g_hook_shift.clear();
     g_old09 = pc::getvect(0x09);
     pc::setvect(0x09, hook09);
     chord("LShift A");
@@ -413,6 +417,8 @@ TEST_F(Keyboard, HookChainedToTheBiosSeesTheSameCodes) {
     EXPECT_EQ(g_hook_codes, (std::vector<uint8_t>{0x2A, 0x1E, 0x9E, 0xAA, 0xE0, 0x48, 0xE0, 0xC8,
                                                   0x30, 0xB0}));
     EXPECT_TRUE(g_hook_flag_clear);
+    // A hook that redraws on a Shift key reads the flags as the BIOS has just set them.
+    EXPECT_EQ(g_hook_shift, (std::vector<uint8_t>{2, 2, 2, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(buffered(), (std::vector<uint16_t>{0x1E41, 0x4800, 0x3062}));
     EXPECT_EQ(pc::peekb(0x40, 0x17) & 0x03, 0);
 
