@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -586,6 +587,7 @@ protected:
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a crashed run
             std::string fd = std::to_string(fds[1]);
             // 800 x 600: room for the window at scale 1 only, so its pixels are the frame's.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
