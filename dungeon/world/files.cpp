@@ -327,8 +327,7 @@ struct LevelParts {
 }  // namespace
 
 void load_level(int n, SystemState& sys) {
-    if (n < 0 || n >= LEVEL_COUNT)
-        fatal_data_error("Level %d does not exist (1..14)", n + 1);
+    if (!level_in_range(n + 1)) return;  // the running level stays
     read_level_pictures(n, sys);
 
     const int h = open_data_file("LMAP.$$$");

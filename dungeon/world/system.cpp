@@ -148,6 +148,7 @@ int world_critical_error(int error_code, int drive, bool) {
     _X_CLRSCR();
     _X_TEXTATTR(10);
     _X_CPUTS(text);
+    std::fprintf(stderr, "%s\n", text);
     GETKEY();
     _X_CLRSCR();
     return pc::CE_RETRY;

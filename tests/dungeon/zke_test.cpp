@@ -192,6 +192,27 @@ TEST_F(ZkeFixture, MemoryReport) {
     EXPECT_LT(std::stol(r.output.substr(first + 12, 12)), std::stol(r.output.substr(second + 12, 12)));
 }
 
+TEST_F(ZkeFixture, ACriticalErrorIsRetriedAfterAKey) {
+    const fs::path zke = place_program(kit);
+    // The error comes while the data files are read (after the first two reports).
+    const RunResult r = run(zke, kit,
+                            "key Space\ncriterr C 2 2\nkey Space\nkey Space\nkey Space\n"
+                            "key Space\nkey Esc\n", "", "-m");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("<Drive C> Drive Not Ready. "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Common Data Loaded."), std::string::npos) << r.output;
+}
+
+TEST_F(ZkeFixture, AMissingFileAsksToAbortOrRetry) {
+    const fs::path zke = place_program(kit);
+    fs::remove(kit / "ZK.ENV");
+    // Retry while it is still missing, then abort: exit code 1.
+    RunResult r = run(zke, kit, "key r\nkey x\nkey a\n");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("파일을 오픈할 수 없습니다. -ZK.ENV"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("A:프로그램 강제 종료 R:재시행"), std::string::npos) << r.output;
+}
+
 TEST_F(ZkeFixture, ResumeKeepsTheWorkFiles) {
     const fs::path zke = place_program(kit);
     // A work copy that differs from the master, and a work party file with a changed level.
