@@ -62,11 +62,12 @@ struct ZkeFixture : ::testing::Test {
         return to;
     }
 
+    // A program of its own machine: the test process may have made one, which a child would join.
     RunResult run(const fs::path& program, const fs::path& cwd, const std::string& script,
             const std::string& env = "", const std::string& args = "") {
         const fs::path script_file = root / "script.txt";
         std::ofstream(script_file) << script;
-        const std::string cmd = "cd '" + cwd.string() + "' && env -u ZORVIKDIR KIT_HEADLESS=1 "
+        const std::string cmd = "cd '" + cwd.string() + "' && env -u ZORVIKDIR -u KIT_MACHINE_FD KIT_HEADLESS=1 "
                                 "KIT_MAX_SECONDS=60 KIT_SCRIPT='" + script_file.string() + "' " +
                                 env + " '" + program.string() + "' " + args + " 2>&1";
         RunResult r;
