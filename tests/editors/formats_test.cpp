@@ -2,7 +2,9 @@
 // level-graphics blocks and the system-picture packing of COMMON.DAT.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
 
 #include "editors/formats/charctor.h"
 #include "editors/formats/common_dat.h"

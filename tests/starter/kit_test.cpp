@@ -176,6 +176,15 @@ TEST_F(StarterKit, LevelsShareTheirBoundaryLayers) {
     std::vector<LevelRecord> lv = levels();
     for (int n = 0; n + 1 < LEVEL_COUNT; n++)
         EXPECT_EQ(std::memcmp(lv[n].cells + 6 * MAP_LAYER_SIZE, lv[n + 1].cells, MAP_LAYER_SIZE), 0) << n;
+    // The grid's outer ring is rock on every layer, so nothing walks off the map's edge.
+    for (int n = 0; n < LEVEL_COUNT; n++)
+        for (int y = 0; y < MAP_LAYERS; y++)
+            for (int i = 0; i < 40; i++) {
+                ASSERT_EQ(lv[n].cell(i, y, 0), 1) << n << "," << y << "," << i;
+                ASSERT_EQ(lv[n].cell(i, y, 39), 1) << n << "," << y << "," << i;
+                ASSERT_EQ(lv[n].cell(0, y, i), 1) << n << "," << y << "," << i;
+                ASSERT_EQ(lv[n].cell(39, y, i), 1) << n << "," << y << "," << i;
+            }
     for (int i = 0; i < MAP_LAYER_SIZE; i++) {
         ASSERT_EQ(lv[0].cells[i], 1) << "the top of the dungeon is open at " << i;
         ASSERT_EQ(lv[LEVEL_COUNT - 1].cells[6 * MAP_LAYER_SIZE + i], 1) << "the bottom is open at " << i;
