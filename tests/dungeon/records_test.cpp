@@ -2,6 +2,7 @@
 // the files keep them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -269,6 +270,54 @@ TEST(Records, PaletteRefusesBadText) {
         EXPECT_FALSE(pal.decode(c.text.data(), c.text.size(), error)) << c.what;
         EXPECT_NE(error.find("PALET.DAT"), std::string::npos) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> kit_file(const char* name) {
+    std::FILE* f = std::fopen((std::string(KIT_BUILD_DIR) + "/kit/" + name).c_str(), "rb");
+    std::vector<uint8_t> bytes;
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    return bytes;
+}
+
+// The starter kit's files pass through the codecs unchanged.
+TEST(Records, StarterFilesRoundTrip) {
+    const auto lmap = kit_file("LMAP.ORG");
+    ASSERT_EQ(lmap.size(), LMAP_FILE_SIZE);
+    auto rec = std::make_unique<LevelRecord>();
+    std::vector<uint8_t> out(LevelRecord::SIZE);
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+        rec->decode(lmap.data() + level_record_offset(i));
+        rec->encode(out.data());
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), lmap.begin() + level_record_offset(i))) << i;
+    }
+
+    const auto user = kit_file("USER.ORG");
+    auto u = std::make_unique<UserFile>();
+    std::string error;
+    ASSERT_TRUE(u->decode(user.data(), user.size(), error)) << error;
+    std::vector<uint8_t> uout(UserFile::SIZE);
+    u->encode(uout.data(), false);
+    EXPECT_EQ(uout, user);
+
+    const auto env = kit_file("ZK.ENV");
+    ZKENV z;
+    ASSERT_TRUE(z.decode(env.data(), env.size(), error)) << error;
+    uint8_t eout[ZKENV::SIZE];
+    z.encode(eout);
+    EXPECT_EQ(std::vector<uint8_t>(eout, eout + ZKENV::SIZE), env);
+
+    const auto pal = kit_file("PALET.DAT");
+    PaletteTable p;
+    ASSERT_TRUE(p.decode(reinterpret_cast<const char*>(pal.data()), pal.size(), error)) << error;
+    const std::string text = p.encode();
+    EXPECT_EQ(std::vector<uint8_t>(text.begin(), text.end()), pal);
 }
 
 }  // namespace
