@@ -113,6 +113,20 @@ uint8_t* real_ptr(uint16_t seg, uint16_t off) {
     return nullptr;
 }
 
+uint32_t real_bytes(uint16_t seg, uint16_t off) {
+    detail::machine_init();
+    uint32_t lin = wrap(linear(seg, off));
+    uint32_t end;
+    if (lin < kConvEnd) end = lin < kLowEnd ? kLowEnd : kConvEnd;
+    else if (lin < kVideoEnd) return 0;
+    else if (lin < kTextEnd) end = kTextEnd;
+    else if (lin >= kFrame && lin < kFrameEnd && detail::ems_frame()) end = kFrameEnd;
+    else return 0;
+    uint32_t in_segment = 0x10000u - off;  // the segment's offsets wrap
+    uint32_t n = end - lin;
+    return n < in_segment ? n : in_segment;
+}
+
 namespace detail {
 
 void rom_write(uint32_t lin, const void* bytes, uint32_t count) {

@@ -20,10 +20,12 @@ void poke(uint16_t seg, uint16_t off, uint16_t value);
 // before the write. Returns the value read. Elsewhere it is a plain read followed by a write.
 uint8_t rmwb(uint16_t seg, uint16_t off, uint8_t value);
 
-// A host pointer to seg:off for conventional memory and the EMS frame (valid for the rest of the
-// 64 KB segment while the mapping stays); nullptr for video memory and ROM, which have no plain
-// bytes behind them.
+// A host pointer to seg:off for conventional memory and the EMS frame (valid while the mapping
+// stays); nullptr for video memory and ROM, which have no plain bytes behind them. Only
+// real_bytes(seg, off) bytes lie behind it: a region ends at 0060:0000, A000:0000, C000:0000 and E000:0000,
+// and an offset wraps at 64 KB, so a caller that moves more checks first.
 uint8_t* real_ptr(uint16_t seg, uint16_t off);
+uint32_t real_bytes(uint16_t seg, uint16_t off);
 
 constexpr uint32_t linear(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
 

@@ -151,3 +151,21 @@ TEST(Memory, RegionsAndWrap) {
     EXPECT_EQ(*pc::real_ptr(0x1000, 0x2345), 0x77);
     EXPECT_EQ(pc::real_ptr(0xA000, 0), nullptr);
 }
+
+TEST(Memory, RealBytesStopAtTheRegionAndTheSegmentEnd) {
+    struct Case {
+        uint16_t seg, off;
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {0x0040, 0x0000, 0x200},    // the low area ends at 0060:0000
+        {0x1000, 0x0000, 0x10000},  // a whole segment of conventional memory
+        {0x1000, 0xFFF0, 0x10},     // the offset wraps
+        {0x9F00, 0x0000, 0x1000},   // conventional memory ends at A000:0000
+        {0xA000, 0x0000, 0},        // video memory has no plain bytes
+        {0xB800, 0x7FF0, 0x10},     // the text buffer ends at C000:0000
+        {0xF000, 0x0000, 0},        // ROM
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pc::real_bytes(c.seg, c.off), c.bytes) << std::hex << c.seg << ":" << c.off;
+}
