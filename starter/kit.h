@@ -35,7 +35,7 @@ formats::SystemPlanes system_planes(const formats::PixelBox& picture);
 std::vector<uint8_t> common_data();
 bool write_common(const std::string& dir, std::string& error);
 
-// The party members (also the first candidates of COMMON.DAT).
+// The prepared characters of COMMON.DAT, the party of four first.
 std::vector<formats::Charctor> kit_characters();
 
 // LMAP.ORG: level 1 built by hand, levels 2-14 plain, all pools free.

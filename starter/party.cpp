@@ -60,7 +60,7 @@ void copy_text(char* field, size_t size, const char* text) {
 }
 
 // A 64 x 32 portrait: a head with hair over a robe, on a dark ground.
-PixelBox portrait(const Person& p, int seed) {
+PixelBox portrait(const Person& p) {
     PixelBox b(64, 32);
     fill(b, 0, 0, 64, 32, 1);
     for (int y = 0; y < 32; y += 4) fill(b, 0, y, 64, 1, 8);
@@ -80,13 +80,12 @@ PixelBox portrait(const Person& p, int seed) {
     fill(b, 31, 15, 2, 2, 2);                        // nose
     fill(b, 29, 18, 6, 1, 12);                       // mouth
     frame(b, 0, 0, 64, 32, 3);
-    (void)seed;
     return b;
 }
 
-Charctor make_character(const Person& p, int k) {
+Charctor make_character(const Person& p) {
     Charctor c;
-    PixelBox face = portrait(p, k);
+    PixelBox face = portrait(p);
     for (int pl = 0; pl < 4; pl++) {
         std::vector<uint8_t> bytes = plane_bytes(face, pl, 1);
         std::memcpy(c.face + pl * 256, bytes.data(), 256);
@@ -125,8 +124,7 @@ Charctor make_character(const Person& p, int k) {
 
 std::vector<Charctor> kit_characters() {
     std::vector<Charctor> v;
-    int k = 0;
-    for (const Person& p : PEOPLE) v.push_back(make_character(p, k++));
+    for (const Person& p : PEOPLE) v.push_back(make_character(p));
     return v;
 }
 
