@@ -44,6 +44,14 @@ std::array<int, 3> parts_of(int s) {
             offsets[2] < 0 ? -1 : offsets[2] / HAN_GLYPH_SIZE};
 }
 
+bool is_vowel(int g);
+bool is_initial(int g);
+int vowel_set(int g);
+
+// Where a glyph may draw: a final only in the lower half. Without it a final that follows many
+// initials picks up the foot they share and draws it into every syllable.
+bool allowed(int g, int p) { return is_initial(g) || is_vowel(g) || p / 16 >= 8; }
+
 struct Fit {
     std::vector<Glyph> target;               // Unifont's syllables
     std::vector<std::array<int, 3>> parts;   // the glyphs each syllable uses
@@ -81,8 +89,33 @@ struct Fit {
         }
         Glyph out{};
         for (int p = 0; p < 256; p++)
-            if (on[p] >= share * n) out[p >> 3] |= uint8_t(0x80 >> (p & 7));
+            if (on[p] >= share * n && allowed(g, p)) out[p >> 3] |= uint8_t(0x80 >> (p & 7));
         font[g] = out;
+    }
+
+    // The glyph becomes the one user's shape (what its syllable shows beyond the other parts)
+    // that serves all users best.
+    void medoid(int g) {
+        const auto& us = users[g];
+        if (us.empty()) return;
+        std::vector<Glyph> rest(us.size()), cand(us.size());
+        for (size_t i = 0; i < us.size(); i++) {
+            auto [s, k] = us[i];
+            rest[i] = others(s, k);
+            for (int b = 0; b < 32; b++) cand[i][b] = uint8_t(target[s][b] & ~rest[i][b]);
+            for (int p = 0; p < 256; p++)
+                if (!allowed(g, p)) cand[i][p >> 3] &= uint8_t(~(0x80 >> (p & 7)));
+        }
+        long best = -1;
+        Glyph chosen = font[g];
+        for (const Glyph& c : cand) {
+            long cost = 0;
+            for (size_t i = 0; i < us.size() && (best < 0 || cost < best); i++)
+                for (int b = 0; b < 32; b++)
+                    cost += __builtin_popcount(unsigned((c[b] | rest[i][b]) ^ target[us[i].first][b]));
+            if (best < 0 || cost < best) best = cost, chosen = c;
+        }
+        font[g] = chosen;
     }
 
     // One pass of the per-pixel decision: on when more than `ratio` times as many users want it
@@ -102,7 +135,7 @@ struct Fit {
         Glyph out{};
         int changed = 0;
         for (int p = 0; p < 256; p++) {
-            if (want_on[p] > ratio * want_off[p]) out[p >> 3] |= uint8_t(0x80 >> (p & 7));
+            if (want_on[p] > ratio * want_off[p] && allowed(g, p)) out[p >> 3] |= uint8_t(0x80 >> (p & 7));
             if (pixel(out.data(), p) != pixel(font[g].data(), p)) changed++;
         }
         font[g] = out;
@@ -225,6 +258,10 @@ std::vector<uint8_t> make_han_font(const std::vector<uint8_t>& syllables) {
             changed += fit.refine(g, is_vowel(g) ? 3.0 : is_initial(g) ? 1.0 : 1.5);
         if (changed == 0) break;
     }
+    // A vote over initials drawn a little differently in each syllable blurs them; the one
+    // real shape that serves the set best keeps the strokes whole.
+    for (int g = 0; g < GLYPHS; g++)
+        if (is_initial(g)) fit.medoid(g);
     std::vector<uint8_t> font(HAN_FONT_SIZE, 0);
     for (int g = 0; g < GLYPHS; g++) std::memcpy(&font[size_t(g) * 32], fit.font[g].data(), 32);
     return font;
@@ -368,7 +405,7 @@ bool write_fonts(const std::string& dir, std::string& error) {
     std::printf("han.fnt: %.2f%% of the pixels of Unifont's 11172 syllables composed right, "
                 "%d syllables nearer their own than any one jamo away\n",
                 100 * agreement, distinct);
-    if (agreement < HAN_AGREEMENT_FLOOR) {
+    if (agreement < HAN_AGREEMENT_FLOOR || distinct < HAN_DISTINCT_FLOOR) {
         error = "han.fnt composes Unifont's syllables too poorly";
         return false;
     }

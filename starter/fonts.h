@@ -22,12 +22,13 @@ std::vector<uint8_t> make_eng_font();
 
 // The share of the syllables' pixels that MAKEHANGUL gets right from font. The generator
 // refuses a font below the floor, and the font test holds the written han.fnt to it.
-inline constexpr double HAN_AGREEMENT_FLOOR = 0.965;
+inline constexpr double HAN_AGREEMENT_FLOOR = 0.98;
 double han_agreement(const std::vector<uint8_t>& font, const std::vector<uint8_t>& syllables);
 
 // The syllables whose composition is nearer (in pixels) to their own source glyph than to the
 // source glyph of every syllable that differs from them in one jamo: those a reader tells apart.
 int han_distinct(const std::vector<uint8_t>& font, const std::vector<uint8_t>& syllables);
+inline constexpr int HAN_DISTINCT_FLOOR = 9500;
 
 // Writes han.fnt and eng.fnt into the host directory dir. False with a message on failure; a
 // file is written whole or not at all.

@@ -91,10 +91,23 @@ TEST_F(StarterFonts, ComposedSyllablesAgreeWithTheSourceFont) {
     std::vector<uint8_t> source = unifont_syllables(&found);
     ASSERT_EQ(found, 11172) << starter::UNIFONT_HEX;
     long long differ = 0, ink = 0, missed_ink = 0;
-    int worst = 0, within8 = 0;
+    int worst = 0, within8 = 0, distinct = 0;
+    auto distance = [&](const uint8_t* a, int t) {
+        int d = 0;
+        for (int i = 0; i < 32; i++) d += bits(a[i] ^ source[size_t(t) * 32 + i]);
+        return d;
+    };
     for (int s = 0; s < 11172; s++) {
         uint8_t buf[32];
         MAKEHANGUL(unsigned(johab_code(char32_t(0xAC00 + s))), buf);
+        // Told apart: nearer its own source glyph than to any syllable one jamo away.
+        int own = distance(buf, s), ini = s / 588, med = s % 588 / 28, fin = s % 28;
+        bool apart = true;
+        for (int t = 0; t < 11172 && apart; t++) {
+            int same = (t / 588 == ini) + (t % 588 / 28 == med) + (t % 28 == fin);
+            if (same == 2 && distance(buf, t) <= own) apart = false;
+        }
+        distinct += apart;
         const uint8_t* want = &source[size_t(s) * 32];
         int d = 0;
         for (int i = 0; i < 32; i++) {
@@ -108,10 +121,14 @@ TEST_F(StarterFonts, ComposedSyllablesAgreeWithTheSourceFont) {
     }
     double agreement = 1.0 - double(differ) / (11172.0 * 256);
     std::printf("han.fnt against Unifont, 11172 syllables: %.2f%% of pixels agree, %.2f%% of the "
-                "ink drawn, %d syllables within 8 pixels, worst %d pixels\n",
-                100 * agreement, 100 * (1 - double(missed_ink) / double(ink)), within8, worst);
+                "ink drawn, %d syllables within 8 pixels, worst %d pixels, %d told apart from "
+                "every syllable one jamo away\n",
+                100 * agreement, 100 * (1 - double(missed_ink) / double(ink)), within8, worst,
+                distinct);
     RecordProperty("pixel_agreement", std::to_string(agreement));
+    RecordProperty("told_apart", distinct);
     EXPECT_GE(agreement, starter::HAN_AGREEMENT_FLOOR);
+    EXPECT_GE(distinct, starter::HAN_DISTINCT_FLOOR);
 }
 
 // Rows of the kit's frame glyphs must meet the code page's own box drawing: the horizontal
