@@ -1,0 +1,97 @@
+// A headless run of a player writes the machine's sound into a WAV file as long as the run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "sound_fixture.h"
+
+using namespace sndtest;
+
+namespace {
+
+struct Wav {
+    uint32_t rate = 0;
+    uint16_t channels = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+bool parse_wav(const std::vector<uint8_t>& b, Wav& w) {
+    auto u32 = [&](size_t o) { return uint32_t(b[o] | b[o + 1] << 8 | b[o + 2] << 16 | b[o + 3] << 24); };
+    if (b.size() < 44 || std::memcmp(&b[0], "RIFF", 4) || std::memcmp(&b[8], "WAVEfmt ", 8) ||
+        std::memcmp(&b[36], "data", 4))
+        return false;
+    if (u32(4) != b.size() - 8 || u32(40) != b.size() - 44) return false;
+    w.channels = uint16_t(b[22] | b[23] << 8);
+    w.rate = u32(24);
+    w.bits = uint16_t(b[34] | b[35] << 8);
+    for (size_t i = 44; i + 1 < b.size(); i += 2) w.samples.push_back(int16_t(b[i] | b[i + 1] << 8));
+    return true;
+}
+
+double rms(const Wav& w, double from_s, double to_s) {
+    size_t a = size_t(from_s * w.rate), z = std::min(w.samples.size(), size_t(to_s * w.rate));
+    double sum = 0;
+    for (size_t i = a; i < z; ++i) sum += double(w.samples[i]) * w.samples[i];
+    return z > a ? std::sqrt(sum / double(z - a)) : 0;
+}
+
+class WavRun : public SoundDir {
+protected:
+    int run(const std::string& args, const std::string& wav) {
+        std::string cmd = "cd '" + dir + "' && env -u KIT_MACHINE_FD KIT_HEADLESS=1 KIT_DRIVE_C=" KIT_BIN_DIR
+                          " KIT_DRIVE_D='" + dir + "' KIT_WAV='" + wav + "' " KIT_BIN_DIR "/songplay " +
+                          args + " >/dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(WavRun, LengthAndLoudnessFollowTheSong) {
+    write_file(path("RUZBANK.BIN"), test_bank());
+    write_text(path("kelvo.cfg"), "I/O = 220\nIRQ = 5\nDMA = 1\n");
+    // Instrument 2 loud (attenuation 0, fast attack, sustained); a C4 of 8 steps (1 s), a rest
+    // of 8 steps: sound then silence, repeated.
+    std::vector<uint8_t> bank = test_bank();
+    const uint8_t ins[10] = {0, 0x01, 0x21, 0x00, 0xF0, 0x0F, 0x21, 0x00, 0xF0, 0x0F};
+    std::memcpy(&bank[20], ins, 10);
+    write_file(path("RUZBANK.BIN"), bank);
+    Song s;
+    s.channels = {Channel{{0}, {{0xE4, 0x18, 0x08}}}};
+    s.instruments = {2};
+    write_file(path("SONG.MML"), s.bytes());
+
+    ASSERT_EQ(run("SONG.MML 3000", dir + "/out.wav"), 0);
+    Wav w;
+    ASSERT_TRUE(parse_wav(read_file(dir + "/out.wav"), w));
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.bits, 16);
+    ASSERT_EQ(w.rate, 44100u);
+    double seconds = double(w.samples.size()) / w.rate;
+    EXPECT_GT(seconds, 3.0);
+    EXPECT_LT(seconds, 3.2);
+    // First step about 31 ms in; the note sounds for 8 steps (about 1 s), then 8 steps of rest.
+    EXPECT_GT(rms(w, 0.2, 0.9), 1000.0);
+    EXPECT_LT(rms(w, 1.4, 2.0), 50.0);
+    EXPECT_GT(rms(w, 2.3, 2.9), 1000.0);
+}
+
+TEST_F(WavRun, EffectsAreMixedIn) {
+    write_file(path("RUZBANK.BIN"), test_bank());
+    write_text(path("kelvo.cfg"), "I/O = 220\nIRQ = 5\nDMA = 1\n");
+    mkdir(path("effect").c_str(), 0755);
+    std::vector<uint8_t> fx(32, 0);
+    for (int i = 0; i < 11364 / 2; ++i) fx.push_back(i % 20 < 10 ? 0xF0 : 0x10);  // half a second
+    write_file(path("effect/a1.xev"), fx);
+    Song s;  // silence
+    write_file(path("SONG.MML"), s.bytes());
+    ASSERT_EQ(run("SONG.MML 1000 a", dir + "/fx.wav"), 0);
+    Wav w;
+    ASSERT_TRUE(parse_wav(read_file(dir + "/fx.wav"), w));
+    EXPECT_GT(rms(w, 0.05, 0.45), 3000.0);
+    EXPECT_LT(rms(w, 0.6, 0.95), 50.0);
+}
+
+}  // namespace
