@@ -5,6 +5,7 @@
 
 #include "starter/fonts.h"
 #include "starter/kit.h"
+#include "starter/sound_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!starter::write_fonts(argv[1], error) || !starter::write_kit(argv[1], error)) {
+    if (!starter::write_fonts(argv[1], error) || !starter::write_kit(argv[1], error) ||
+        !starter::write_sound_files(argv[1], error)) {
         std::fprintf(stderr, "kitgen: %s\n", error.c_str());
         return 1;
     }
