@@ -94,4 +94,28 @@ TEST_F(WavRun, EffectsAreMixedIn) {
     EXPECT_LT(rms(w, 0.6, 0.95), 50.0);
 }
 
+TEST_F(WavRun, AWindowPlaysTheMusicOnTheAudioDevice) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    std::vector<uint8_t> bank = test_bank();
+    const uint8_t ins[10] = {0, 0x01, 0x21, 0x00, 0xF0, 0x0F, 0x21, 0x00, 0xF0, 0x0F};
+    std::memcpy(&bank[0], ins, 10);
+    write_file(path("RUZBANK.BIN"), bank);
+    Song s;
+    s.channels = {Channel{{0}, {{0xE4, 0x1F}}}};
+    write_file(path("SONG.MML"), s.bytes());
+    // SDL's file-writing audio driver stands in for the sound card; it takes samples in real
+    // time, as a device does.
+    std::string cmd = "cd '" + dir + "' && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + dir +
+                      "/out.raw' xvfb-run -a env -u KIT_MACHINE_FD -u KIT_HEADLESS KIT_WINDOW=1 "
+                      "KIT_DRIVE_C=" KIT_BIN_DIR " KIT_DRIVE_D='" + dir + "' " KIT_BIN_DIR
+                      "/songplay SONG.MML 1500 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto raw = read_file(dir + "/out.raw");
+    Wav w;
+    w.rate = 44100;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) w.samples.push_back(int16_t(raw[i] | raw[i + 1] << 8));
+    EXPECT_GT(w.samples.size(), size_t(1.2 * 44100));
+    EXPECT_GT(rms(w, 0.3, 1.2), 1000.0);
+}
+
 }  // namespace
