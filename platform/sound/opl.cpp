@@ -91,6 +91,7 @@ void opl_out(uint16_t port, uint8_t v) {
 void opl_attach() { opl_present(true); }
 
 void opl_present(bool on) {
+    machine_init();  // else the chip's own attach would undo this later
     if (on)
         map_ports(kOplIndexPort, kOplDataPort, opl_in, opl_out);
     else

@@ -223,6 +223,7 @@ void sb_attach() {
 }
 
 void sb_present(bool on) {
+    machine_init();
     DspState& s = dsp();
     s.absent = on ? 0 : 1;
     map_card(s, on);
@@ -230,6 +231,7 @@ void sb_present(bool on) {
 
 bool sb_configure(uint16_t base, int irq, int dma) {
     if ((base & 0xFF0F) != 0x0200 || irq < 2 || irq > 7 || dma < 0 || dma > 3) return false;
+    machine_init();  // the card's attach configures it too: run it first, not inside dsp()
     DspState& s = dsp();
     map_card(s, false);
     s.base = base;
