@@ -1,0 +1,39 @@
+// Weak stand-ins for the routines of the world's parts that are not built yet. Each is replaced
+// by the real definition as soon as that is linked; delete a stand-in when its part lands.
+#include "dungeon/world/pending_hooks.h"
+
+#include <cstring>
+
+#include "dungeon/world/system.h"
+#include "lib/text.h"
+
+#define PENDING __attribute__((weak))
+
+// PENDING hand actions: no hand, no panel of its own.
+PENDING int16_t hand_mode = -2;
+PENDING void draw_action_panel() {}
+PENDING void set_hand_mode(int) {}
+PENDING void view_click() {}
+PENDING void container_slot_click(int) {}
+PENDING void flash_to_white() {}
+
+// PENDING command panel: no command, no pick menu.
+PENDING int run_panel_command(int, int) { return 0; }
+
+// PENDING 3D edit mode: only the state the loop and the level loads rely on.
+PENDING void enter_3d_edit_mode() {
+    etc_data.ymode = 1;
+    etc_data.ymode_sub = 1;
+    _X_WINDOW(3, 21, 52, 24);
+}
+
+// PENDING items, devices, events, monsters: the world stands still.
+PENDING void start_falling_items() {}
+PENDING void items_tick() {}
+PENDING void devices_tick() {}
+PENDING void events_tick() {}
+PENDING void monsters_tick() {}
+PENDING int find_floor_device(int, int, int) { return 0; }
+
+// PENDING spell catalogue: a blank icon.
+PENDING void spell_icon(int, uint8_t* destination) { std::memset(destination, 0, 144); }
