@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dungeon/world/files.h"
+#include "dungeon/world/map.h"
 #include "dungeon/world/system.h"
 #include "editors/formats/level_graphics.h"
 
@@ -77,4 +78,78 @@ void init_monster(int index, int definition) {
         std::memcpy(m + 44, rec + 21, 8);
         m[20] = 255;
     }
+}
+
+// ---- The pool -----------------------------------------------------------------------------
+
+namespace {
+
+uint8_t* monster(int index) { return bank0.monsters + index * 64; }
+int monster_link(int index) { return le::get16s(monster(index) + 58); }
+
+}  // namespace
+
+int create_monster(int definition) {
+    if (!bank0.monsters || definition < 0 || definition > 3) return -1;
+    for (int i = 0; i < 48; ++i) {
+        if (monster_link(i) != -1) continue;
+        monster(i)[19] = 0;
+        init_monster(i, definition);
+        le::put16(monster(i) + 58, uint16_t(-2));
+        return i;
+    }
+    return -1;
+}
+
+void link_monster(int index, int x, int floor, int z, int place) {
+    if (index < 0 || index >= 48) return;
+    uint8_t* m = monster(index);
+    if (monster_link(index) >= 0) {
+        chain_remove(OBJ_MONSTER + index, m[54], m[55] + 1, m[56], -2);
+    } else {
+        le::put16(m + 61, 0);
+        m[21] = 0;
+        m[63] = 0;
+        m[60] = 0;
+        le::put16(m + 52, 0);
+    }
+    if (!chain_insert(OBJ_MONSTER + index, x, floor + 1, z)) return;
+    m[54] = uint8_t(x);
+    m[55] = uint8_t(floor);
+    m[56] = uint8_t(z);
+    m[57] = uint8_t(place);
+}
+
+void unlink_monster(int index) {
+    if (index < 0 || index >= 48) return;
+    uint8_t* m = monster(index);
+    if (monster_link(index) >= 0) chain_remove(OBJ_MONSTER + index, m[54], m[55] + 1, m[56], -1);
+    le::put16(m + 58, uint16_t(-1));
+}
+
+int place_for_monster(int x, int floor, int z, int size) {
+    if (floor < 0 || floor > 4 || x < 0 || x >= 40 || z < 0 || z >= 40) return -1;
+    bool taken[11] = {};
+    int at_two = -1, count = 0;
+    const uint16_t* head = chain_head(x, floor + 1, z);
+    int id = head ? *head : 0;
+    for (int steps = 0; id > 0 && steps < 1200; ++steps, id = object_next(id)) {
+        if (object_kind(id) != ObjectKind::Monster) continue;
+        const int place = monster(id - OBJ_MONSTER)[57];
+        if (place <= 10) taken[place] = true;
+        if (place == 2) at_two = id - OBJ_MONSTER;
+        ++count;
+    }
+    auto free_range = [&](int a, int b) {
+        for (int p = a; p <= b; ++p)
+            if (taken[p]) return false;
+        return true;
+    };
+    if (size == 0) return free_range(1, 5) ? 1 : -1;
+    if (taken[1]) return -1;
+    if (free_range(2, 6)) return 2;
+    if (at_two >= 0 && count == 1) return OBJ_MONSTER + at_two;
+    for (int p = 3; p <= 6; ++p)
+        if (!taken[p]) return p;
+    return -1;
 }

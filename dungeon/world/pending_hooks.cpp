@@ -9,14 +9,6 @@
 
 #define PENDING __attribute__((weak))
 
-// PENDING hand actions: no hand, no panel of its own.
-PENDING int16_t hand_mode = -2;
-PENDING void draw_action_panel() {}
-PENDING void set_hand_mode(int) {}
-PENDING void view_click() {}
-PENDING void container_slot_click(int) {}
-PENDING void flash_to_white() {}
-
 // PENDING command panel: no command, no pick menu.
 PENDING int run_panel_command(int, int) { return 0; }
 
@@ -27,13 +19,8 @@ PENDING void enter_3d_edit_mode() {
     _X_WINDOW(3, 21, 52, 24);
 }
 
-// PENDING items, devices, events, monsters: the world stands still.
-PENDING void start_falling_items() {}
-PENDING void items_tick() {}
-PENDING void devices_tick() {}
-PENDING void events_tick() {}
+// PENDING monsters: they stand still.
 PENDING void monsters_tick() {}
-PENDING int find_floor_device(int, int, int) { return 0; }
 
 // PENDING spell catalogue: a blank icon.
 PENDING void spell_icon(int, uint8_t* destination) { std::memset(destination, 0, 144); }

@@ -1,0 +1,52 @@
+// Devices: keyholes and switches on wall faces, floor devices and warp pads, one pool of 128
+// 12-byte records per level (bank 0), linked into the cells' object chains. Floor devices are
+// tested once a frame; keyholes and switches are worked by the hand; each fires its ON and OFF
+// event chains through the event queue.
+#pragma once
+#include <cstdint>
+
+enum DeviceType : uint8_t {
+    DEVICE_KEYHOLE = 2, DEVICE_TOGGLE = 3, DEVICE_STAY_ON = 4, DEVICE_PUSH = 5,
+    DEVICE_WARP = 6, DEVICE_FLOOR = 7,
+};
+
+// Record bytes: 0 picture / threshold low / rotation, 1 type, 2 state / destination x,
+// 3 ON event / destination floor, 4 OFF event or key / destination z, 5 shown, 6 x, 7 floor,
+// 8 z, 9 facing / trigger, 10 link (16 bits).
+enum : int { TRIGGER_PARTY = 250, TRIGGER_ITEM = 251, OFF_NEVER = 254 };
+
+constexpr int DEVICE_COUNT = 128;
+
+// Record n (0..127) of the running level.
+uint8_t* device_ptr(int n);
+int device_link_word(int n);
+
+int device_alloc();
+void device_link(int n, int x, int floor, int z, int facing_or_trigger);
+void device_remove(int n, int free_events);
+int device_events_pending(int n);
+
+int find_wall_device(int x, int layer, int z, int facing);
+int find_floor_device(int x, int layer, int z);
+int32_t weight_on_cell(int x, int layer, int z);
+int find_item_on_floor(int definition, int x, int layer, int z);
+// 1 when a warp's destination lies inside the grid's item layers.
+bool warp_target_valid(const uint8_t* warp);
+
+// The weight (0.1 kg) a monster adds when its definition lets it press floor devices.
+constexpr int32_t MONSTER_PRESS_WEIGHT = 1000;
+
+void floor_device_on(uint8_t* device);
+void floor_device_off(uint8_t* device);
+void devices_tick();
+
+// The hand working keyhole or switch n: true when it did
+// something (effect played, walking stopped).
+bool operate_wall_device(int n);
+
+// Drawing into the view through the renderer's hooks.
+struct ViewCell;
+int draw_wall_devices_of_cell(const ViewCell& cell, int face_kind);
+void draw_floor_devices_of_cell(const ViewCell& cell);
+// Installs the device, item and door drawing into render_hooks.
+void install_world_render_hooks();
