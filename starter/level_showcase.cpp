@@ -1,0 +1,133 @@
+#include "starter/level_showcase.h"
+
+#include <cstring>
+
+#include "lib/johab.h"
+
+namespace starter {
+
+namespace {
+
+constexpr int KEY = 1, STONE = 2;
+
+void put16(uint8_t* p, int v) { le::put16(p, uint16_t(v)); }
+
+// Links object id into the chain of cell (x, layer, z) behind the objects already there (the
+// showcase adds items before devices, so the order stays items first).
+void link(LevelRecord& r, UserFile& u, int id, int x, int layer, int z) {
+    uint16_t& head = r.head(x, layer, z);
+    uint8_t* last = nullptr;
+    for (int cur = head; cur > 0;) {
+        last = cur < 0x1000 ? u.items[cur] + 19 : r.devices[cur - 0x1000] + 10;
+        cur = le::get16s(last);
+    }
+    if (last)
+        put16(last, id);
+    else
+        head = uint16_t(id);
+    put16(id < 0x1000 ? u.items[id] + 19 : r.devices[id - 0x1000] + 10, 0);
+}
+
+void item(LevelRecord& r, UserFile& u, int n, int definition, int weight, int x, int layer, int z, int slot) {
+    uint8_t* it = u.items[n];
+    std::memset(it, 0, 32);
+    put16(it + 0, definition);
+    put16(it + 9, weight);
+    it[13] = 1;
+    it[14] = uint8_t(x);
+    it[15] = uint8_t(layer - 1);
+    it[16] = uint8_t(z);
+    it[17] = uint8_t(slot);
+    it[28] = 255;
+    link(r, u, n, x, layer, z);
+}
+
+// A wall device n (keyhole 2, switches 3..5) on the face of (x, layer, z) seen facing `facing`.
+void wall_device(LevelRecord& r, UserFile& u, int n, int type, int picture, int x, int layer, int z,
+                 int facing, int on, int off_or_key) {
+    uint8_t* d = r.devices[n];
+    d[0] = uint8_t(picture), d[1] = uint8_t(type), d[2] = 0, d[3] = uint8_t(on), d[4] = uint8_t(off_or_key);
+    d[5] = 1, d[6] = uint8_t(x), d[7] = uint8_t(layer - 1), d[8] = uint8_t(z), d[9] = uint8_t(facing);
+    link(r, u, 0x1000 + n, x, layer, z);
+}
+
+void floor_device(LevelRecord& r, UserFile& u, int n, int x, int layer, int z, int trigger, int low,
+                  int on, int off) {
+    uint8_t* d = r.devices[n];
+    d[0] = uint8_t(low), d[1] = 7, d[2] = 0, d[3] = uint8_t(on), d[4] = uint8_t(off), d[5] = 1;
+    d[6] = uint8_t(x), d[7] = uint8_t(layer - 1), d[8] = uint8_t(z), d[9] = uint8_t(trigger);
+    link(r, u, 0x1000 + n, x, layer, z);
+}
+
+void warp(LevelRecord& r, UserFile& u, int n, int x, int layer, int z, int to_x, int to_layer, int to_z,
+          int rotation) {
+    uint8_t* d = r.devices[n];
+    d[0] = uint8_t(rotation), d[1] = 6, d[2] = uint8_t(to_x), d[3] = uint8_t(to_layer - 1);
+    d[4] = uint8_t(to_z), d[5] = 1, d[6] = uint8_t(x), d[7] = uint8_t(layer - 1), d[8] = uint8_t(z);
+    d[9] = 0;
+    link(r, u, 0x1000 + n, x, layer, z);
+}
+
+uint8_t* event(LevelRecord& r, int n, int kind, std::initializer_list<int> p, int delay = 0, int next = 255) {
+    uint8_t* e = r.events[n];
+    std::memset(e, 0, 32);
+    e[0] = uint8_t(kind);
+    e[1] = uint8_t(next);
+    int k = 18;
+    for (int v : p) e[k++] = uint8_t(v);
+    e[31] = uint8_t(delay);
+    return e;
+}
+
+}  // namespace
+
+void add_showcase_items(uint8_t* records) {
+    uint8_t* key = records + KEY * 112;
+    std::memset(key, 0, 112);
+    std::strcpy(reinterpret_cast<char*>(key), JOHAB("놋쇠 열쇠"));
+    put16(key + 81, 1);     // 0.1 kg
+    key[103] = 1;           // size
+    uint8_t* stone = records + STONE * 112;
+    std::memset(stone, 0, 112);
+    std::strcpy(reinterpret_cast<char*>(stone), JOHAB("돌"));
+    put16(stone + 81, 50);  // 5 kg
+    stone[103] = 2;
+}
+
+void add_level_showcase(LevelRecord& r, UserFile& u) {
+    // The key in the first room, a stone by its west wall: the stone opens the corridor's door
+    // when it lies on the plate in front of it.
+    item(r, u, 1, KEY, 1, 8, 1, 4, 9);
+    item(r, u, 2, STONE, 50, 4, 1, 7, 10);
+
+    // Events. 0: the corridor door opens. 1, 2: the lower rooms flood and drain. 3 -> 4: a
+    // flag, then after ten ticks, while the flag is on, a stone drops into the first room.
+    // 5 -> 6: a story scene, and a flag set once the program is back. 7: the wall of the
+    // warp's niche goes. 8: the hall's own song.
+    event(r, 0, 1, {13, 6, 1});
+    event(r, 1, 4, {32, 15, 2});
+    event(r, 2, 24, {32, 15, 2});
+    event(r, 3, 16, {33}, 0, 4);
+    uint8_t* e4 = event(r, 4, 12, {5, 5, 0, 4, 4, STONE}, 10);
+    e4[10 + 33 / 8] |= uint8_t(0x80 >> 33 % 8);  // must be on: flag 33
+    event(r, 5, 19, {0}, 0, 6);
+    event(r, 6, 16, {34}, 1);
+    event(r, 7, 8, {28, 9, 1});
+    uint8_t* e8 = event(r, 8, 10, {});
+    std::memcpy(e8 + 18, "DUNGEON.MML", 12);
+
+    // Devices: any weight on the plate before the door (ON only); the toggle switch on the
+    // first room's west wall floods and drains; the stay-on switch on its south wall starts
+    // the delayed chain; the push switch on the hall's north wall plays the scene; the keyhole
+    // beside it opens the niche with the warp back to the first room; a plate in the hall
+    // that the party steps on changes the song.
+    floor_device(r, u, 0, 11, 1, 6, 0, 0, 0, 254);
+    wall_device(r, u, 1, 3, 1, 2, 1, 5, 3, 1, 2);
+    wall_device(r, u, 2, 4, 2, 4, 1, 9, 2, 3, 255);
+    wall_device(r, u, 3, 5, 3, 19, 1, 2, 0, 5, 255);
+    wall_device(r, u, 4, 2, 0, 24, 1, 2, 0, 7, KEY);
+    warp(r, u, 5, 28, 1, 9, 4, 1, 4, 2);
+    floor_device(r, u, 6, 19, 1, 9, 250, 0, 8, 255);
+}
+
+}  // namespace starter
