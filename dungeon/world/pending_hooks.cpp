@@ -9,16 +9,6 @@
 
 #define PENDING __attribute__((weak))
 
-// PENDING command panel: no command, no pick menu.
-PENDING int run_panel_command(int, int) { return 0; }
-
-// PENDING 3D edit mode: only the state the loop and the level loads rely on.
-PENDING void enter_3d_edit_mode() {
-    etc_data.ymode = 1;
-    etc_data.ymode_sub = 1;
-    _X_WINDOW(3, 21, 52, 24);
-}
-
 // PENDING monsters: they stand still.
 PENDING void monsters_tick() {}
 
