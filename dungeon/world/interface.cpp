@@ -1,5 +1,6 @@
 #include "dungeon/world/interface.h"
 
+#include "dungeon/world/palette_state.h"
 #include "lib/grp.h"
 #include "lib/text.h"
 #include "platform/cpu.h"
@@ -57,7 +58,7 @@ void draw_main_screen(SystemState& sys) {
     const int set = etc_data.pmode >= 0 && etc_data.pmode <= 2 ? etc_data.pmode : 0;
     for (int c = 1; c < 16; ++c) {
         const int16_t* e = palette_table.rgb[16 * set + c];
-        GRPPALET(c, e[0], e[1], e[2]);
+        palette_set_colour(c, e[0], e[1], e[2]);
     }
     if (sys.common_file >= 0) {
         pc::dos_lseek(sys.common_file, 761496, 0);

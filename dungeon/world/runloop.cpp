@@ -131,10 +131,9 @@ bool monster_in_cell(int x, int layer, int z) {
     return false;
 }
 
-void message_window() { _X_WINDOW(3, 21, 52, 24); }
-
+// Messages go to the text window the run loop opened (the message window); setting it again
+// would put the cursor back to its top.
 void bump_message() {
-    message_window();
     _x_cprintf("\n\r");
     MSWAIT(100);
     _x_cprintf("%s", JOHAB("부딛혔다."));
@@ -212,10 +211,7 @@ int run_3d_view() {
             const int px = pressed ? MOUSE::x_l_on() : MOUSE::x();
             const int py = pressed ? MOUSE::y_l_on() : MOUSE::y();
             if (point_in_rect(px, py, 16, 160, 415, 191)) {
-                if (pressed) {
-                    message_window();
-                    _x_cprintf("\n\r");
-                }
+                if (pressed) _x_cprintf("\n\r");
             } else if (point_in_rect(px, py, 432, 128, 623, 191)) {
                 if (e.mwmode == 9) {
                     if (pressed && hand_mode == 0 && e.mode0 == 0)
@@ -301,7 +297,7 @@ int run_3d_view() {
 
         if ((e.y == 0 || e.y == 6) && c != 1) {
             if (pick_mode && e.ymode == 1) {
-                message_window();
+                _X_WINDOW(3, 21, 52, 24);
                 _X_CLRSCR();
                 _x_cprintf("%s", JOHAB("\a이벤트 설정 중과 삭제 모드에서는LEVEL 이동을 할 수 없습니다."));
                 restore();
@@ -333,7 +329,6 @@ int run_3d_view() {
                 if (!HOLOSCOPE_TABLE[last_direction][c - 32]) {
                     BGM.effect('X', 0);
                     MSWAIT(100);
-                    message_window();
                     _x_cprintf("%s", JOHAB("\n\r부딛혔다."));
                     restore();
                     c = so;

@@ -8,6 +8,7 @@
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
 #include "dungeon/world/render.h"
+#include "dungeon/world/runloop.h"
 #include "dungeon/world/system.h"
 #include "lib/key.h"
 #include "lib/text.h"
@@ -93,9 +94,5 @@ int world_main(int argc, char** argv) {
     draw_main_screen(system_state);
     reset_item_picture_cache();
 
-    // Until the run loop takes over: the party's view, and a key to leave.
-    vtl_vram.WriteWall(etc_data.x, etc_data.y, etc_data.z, etc_data.v);
-    vtl_vram.put(VIEW_SCREEN_X, VIEW_SCREEN_ROW);
-    GETKEY();
-    return 0;
+    return run_loop();
 }

@@ -84,7 +84,7 @@ struct ZkeFixture : ::testing::Test {
 
 TEST_F(ZkeFixture, StartsInTheKitWithoutTheInstallDirectory) {
     const fs::path zke = place_program(kit);
-    const RunResult r = run(zke, kit, "screenshot " + (root / "shot.png").string() + "\nkey Esc\n");
+    const RunResult r = run(zke, kit, "screenshot " + (root / "shot.png").string() + "\nquit\n");
     EXPECT_EQ(r.code, 0) << r.output;
     // The work copy is made from the master, in the program's directory.
     EXPECT_EQ(slurp(kit / "LMAP.$$$"), slurp(kit / "LMAP.ORG"));
@@ -110,7 +110,7 @@ TEST_F(ZkeFixture, TheInstallDirectoryHoldsTheDataAndTheProgramsDirectoryTheWork
     const fs::path zke = place_program(bin);
     fs::rename(kit / "ZK.ENV", bin / "ZK.ENV");
     // Started from elsewhere by its full path: the program's own directory counts.
-    const RunResult r = run(zke, root, "key Esc\n", "ZORVIKDIR='" + kit.string() + "'");
+    const RunResult r = run(zke, root, "quit\n", "ZORVIKDIR='" + kit.string() + "'");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(fs::exists(bin / "LMAP.$$$"));
     EXPECT_FALSE(fs::exists(kit / "LMAP.$$$"));
@@ -172,7 +172,7 @@ TEST_F(ZkeFixture, StartUpFailuresAreShownAndEndTheProgram) {
         place_program(kit);
         c.damage(kit);
         const auto master = slurp(kit / "LMAP.ORG");
-        const RunResult r = run(zke, kit, "key Esc\n", c.env);
+        const RunResult r = run(zke, kit, "quit\n", c.env);
         EXPECT_EQ(r.code, c.code) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(slurp(kit / "LMAP.ORG"), master);  // nothing written over the master
@@ -181,7 +181,7 @@ TEST_F(ZkeFixture, StartUpFailuresAreShownAndEndTheProgram) {
 
 TEST_F(ZkeFixture, MemoryReport) {
     const fs::path zke = place_program(kit);
-    const RunResult r = run(zke, kit, "key Space\nkey Space\nkey Space\nkey Esc\n", "", "-m");
+    const RunResult r = run(zke, kit, "key Space\nkey Space\nkey Space\nquit\n", "", "-m");
     EXPECT_EQ(r.code, 0) << r.output;
     for (const char* line : {"Available memory ", "  path = C:\\", "Used Memory ", "  Free Memory ",
                              "Common Data Loaded.\n"})
@@ -198,7 +198,7 @@ TEST_F(ZkeFixture, ACriticalErrorIsRetriedAfterAKey) {
     // The error comes while the data files are read (after the first two reports).
     const RunResult r = run(zke, kit,
                             "key Space\ncriterr C 2 2\nkey Space\nkey Space\nkey Space\n"
-                            "key Space\nkey Esc\n", "", "-m");
+                            "key Space\nquit\n", "", "-m");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("<Drive C> Drive Not Ready. "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Common Data Loaded."), std::string::npos) << r.output;
@@ -224,7 +224,7 @@ TEST_F(ZkeFixture, ResumeKeepsTheWorkFiles) {
     user.resize(UserFile::WORK_SIZE, 0);
     user[UserFile::CHANGED + 13] = 1;
     spit(kit / "USER.$$$", user);
-    const RunResult r = run(zke, kit, "key Esc\n", "", "-$");
+    const RunResult r = run(zke, kit, "quit\n", "", "-$");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(slurp(kit / "LMAP.$$$"), work);
 }

@@ -1,0 +1,192 @@
+// The dungeon program as a user walks it: a scripted route through the starter level (a bump, a
+// turn by the move pad, a ladder climb, a fall down a shaft into the level below and a climb
+// back), screenshots at each stop against references, and the work file the level changes write.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dungeon/world/records.h"
+#include "platform/host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+LevelRecord level_of(const std::vector<uint8_t>& lmap, int n) {
+    LevelRecord r;
+    r.decode(lmap.data() + level_record_offset(n));
+    return r;
+}
+
+// Where the shaft runs down from the rooms under the hall, and the room it ends in.
+constexpr int SHAFT_X = 30, SHAFT_Z = 4;
+
+struct Stop {
+    const char* commands;  // script lines before the screenshot
+    const char* name;      // reference image in tests/screens/dungeon/walk/
+};
+
+const Stop kRoute[] = {
+    {"wait 800\n", "start"},
+    // The text wall north of the start.
+    {"key Up\nwait 800\n", "bump"},
+    // The move pad's turn-right button: the pointer starts at (526, 150), on the centre; the
+    // script moves it by mickeys, one a pixel at the program's sensitivity.
+    {"move 64 0\nclick left\nwait 800\n", "turn_pad"},
+    {"key Right\nkey Up\nkey Up\nkey Up\nkey Left\n"
+     "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
+     "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
+     "key Left\nkey Up\nkey Up\nkey Right\nkey Up\nwait 800\n",
+     "on_ladder"},
+    {"text \",\"\nwait 800\n", "climbed_down"},
+    {"key Up\nkey Up\nwait 800\n", "shaft_ahead"},
+    // One step into the shaft: the party falls through the level's bottom into the next.
+    {"key Up\nwait 4000\n", "level_below"},
+    // Up through the boundary again: back on the level above, over the shaft, and down once more.
+    {"key 8\nwait 4000\n", "fell_again"},
+};
+
+struct RouteFixture : ::testing::Test {
+    fs::path root, kit;
+    void SetUp() override {
+        char tmpl[] = "/tmp/wrXXXXXX";
+        root = mkdtemp(tmpl);
+        kit = root / "KIT";
+        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
+        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
+        fs::copy(starter, kit, fs::copy_options::recursive);
+        fs::remove(kit / "USER.$$$");
+        fs::remove(kit / "LMAP.$$$");
+        std::error_code ec;
+        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", kit / "zke", ec);
+        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", kit / "zke");
+
+        // The starter level with its door open, and a shaft from the rooms under the hall
+        // through the level's bottom into a room of level 2.
+        auto lmap = slurp(kit / "LMAP.ORG");
+        LevelRecord one = level_of(lmap, 0), two = level_of(lmap, 1);
+        one.cell(13, 1, 6) = 0x70;
+        for (int layer = 3; layer <= 6; ++layer) one.cell(SHAFT_X, layer, SHAFT_Z) = 0;
+        two.cell(SHAFT_X, 0, SHAFT_Z) = 0;
+        for (int z = 2; z <= 6; ++z)
+            for (int x = 28; x <= 32; ++x) two.cell(x, 1, z) = 0;
+        one.encode(lmap.data() + level_record_offset(0));
+        two.encode(lmap.data() + level_record_offset(1));
+        spit(kit / "LMAP.ORG", lmap);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root);
+    }
+
+    int run(const std::string& script) {
+        std::ofstream(root / "script.txt") << script;
+        const std::string cmd = "cd '" + kit.string() +
+                                "' && env -u ZORVIKDIR -u KIT_MACHINE_FD -u KIT_DRIVE_C "
+                                "KIT_HEADLESS=1 KIT_MAX_SECONDS=120 KIT_SCRIPT='" +
+                                (root / "script.txt").string() + "' ./zke >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
+TEST_F(RouteFixture, WalkThroughTheStarterLevel) {
+    std::string script;
+    for (const Stop& s : kRoute)
+        script += std::string(s.commands) + "screenshot " + (root / (std::string(s.name) + ".png")).string() + "\n";
+    script += "quit\n";
+    ASSERT_EQ(run(script), 0);
+
+    const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/walk";
+    for (const Stop& s : kRoute) {
+        SCOPED_TRACE(s.name);
+        const fs::path shot = root / (std::string(s.name) + ".png");
+        std::vector<uint32_t> got, want;
+        int gw = 0, gh = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh));
+        const fs::path ref = refs / (std::string(s.name) + ".png");
+        if (std::getenv("KIT_UPDATE_SCREENS")) {
+            fs::create_directories(refs);
+            fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
+        ASSERT_EQ(gw, ww);
+        ASSERT_EQ(gh, wh);
+        // What the walk changes: the view, the message window and the move pad (physical rows).
+        struct Area {
+            int x0, y0, x1, y1;
+        };
+        const Area areas[] = {{16, 16, 415, 291}, {16, 320, 415, 383}, {432, 256, 623, 383}};
+        size_t differ = 0;
+        for (const Area& a : areas)
+            for (int y = a.y0; y <= a.y1; ++y)
+                for (int x = a.x0; x <= a.x1; ++x) differ += got[size_t(y) * gw + x] != want[size_t(y) * gw + x];
+        EXPECT_EQ(differ, 0u) << "pixels differ from " << ref << "; see " << shot;
+    }
+
+    // Both levels were saved into the work file on the way: level 2's top layer holds the shaft
+    // cell the party passed through, and the party is on level 2, layer 1, over the shaft.
+    const auto work = slurp(kit / "LMAP.$$$");
+    ASSERT_EQ(work.size(), LMAP_FILE_SIZE);
+    EXPECT_EQ(level_of(work, 1).cell(SHAFT_X, 0, SHAFT_Z), 0);
+    EXPECT_EQ(level_of(work, 0).cell(SHAFT_X, 6, SHAFT_Z), 0);
+}
+
+TEST_F(RouteFixture, LevelChangesWriteTheLevelLeftIntoTheWorkFile) {
+    // Level 2's copy of the shared layer says wall where level 1's says open: the party falls
+    // through level 1's bottom, and the cell it passed is written into level 2's top. Leaving
+    // level 2 upwards saves that into LMAP.$$$; the original level 2 record had a wall there.
+    auto lmap = slurp(kit / "LMAP.ORG");
+    LevelRecord two = level_of(lmap, 1);
+    two.cell(SHAFT_X, 0, SHAFT_Z) = 1;
+    two.cell(SHAFT_X + 1, 0, SHAFT_Z) = 3;  // a mark that must survive the round trip
+    two.encode(lmap.data() + level_record_offset(1));
+    spit(kit / "LMAP.ORG", lmap);
+
+    std::string script = "wait 300\n";
+    for (int s = 1; s <= 6; ++s) script += kRoute[s].commands;  // to the shaft and down
+    script += "wait 1000\nquit\n";
+    ASSERT_EQ(run(script), 0);
+    auto work = slurp(kit / "LMAP.$$$");
+    // Still on level 2: nothing of it saved yet.
+    EXPECT_EQ(level_of(work, 1).cell(SHAFT_X, 0, SHAFT_Z), 1);
+
+    fs::remove(kit / "LMAP.$$$");
+    script = "wait 300\n";
+    for (int s = 1; s <= 7; ++s) script += kRoute[s].commands;  // down, then up and down again
+    script += "wait 1000\nquit\n";
+    ASSERT_EQ(run(script), 0);
+    work = slurp(kit / "LMAP.$$$");
+    ASSERT_EQ(work.size(), LMAP_FILE_SIZE);
+    LevelRecord saved = level_of(work, 1);
+    EXPECT_EQ(saved.cell(SHAFT_X, 0, SHAFT_Z), 0);
+    EXPECT_EQ(saved.cell(SHAFT_X + 1, 0, SHAFT_Z), 3);
+    EXPECT_EQ(saved.cell(28, 1, 2), 0);
+    // The other levels are as the master has them.
+    for (int n = 2; n < LEVEL_COUNT; ++n)
+        EXPECT_TRUE(std::equal(work.begin() + long(level_record_offset(n)),
+                               work.begin() + long(level_record_offset(n + 1)),
+                               lmap.begin() + long(level_record_offset(n)))) << n;
+}
+
+}  // namespace
