@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -64,6 +65,22 @@ const Stop kRoute[] = {
     // Up through the boundary again: back on the level above, over the shaft, and down once more.
     {"key 8\nwait 4000\n", "fell_again"},
 };
+
+// Screen rectangles in physical pixels (x0, y0, x1, y1).
+struct Area {
+    int x0, y0, x1, y1;
+};
+constexpr Area kViewArea{16, 16, 415, 291}, kMessageArea{16, 320, 415, 383},
+    kPadArea{432, 256, 623, 383}, kPanelArea{432, 16, 623, 175};
+
+size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                        std::initializer_list<Area> areas) {
+    size_t n = 0;
+    for (const Area& r : areas)
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) n += a[size_t(y) * 640 + x] != b[size_t(y) * 640 + x];
+    return n;
+}
 
 struct RouteFixture : ::testing::Test {
     fs::path root, kit;
@@ -132,16 +149,9 @@ TEST_F(RouteFixture, WalkThroughTheStarterLevel) {
         ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
         ASSERT_EQ(gw, ww);
         ASSERT_EQ(gh, wh);
-        // What the walk changes: the view, the message window and the move pad (physical rows).
-        struct Area {
-            int x0, y0, x1, y1;
-        };
-        const Area areas[] = {{16, 16, 415, 291}, {16, 320, 415, 383}, {432, 256, 623, 383}};
-        size_t differ = 0;
-        for (const Area& a : areas)
-            for (int y = a.y0; y <= a.y1; ++y)
-                for (int x = a.x0; x <= a.x1; ++x) differ += got[size_t(y) * gw + x] != want[size_t(y) * gw + x];
-        EXPECT_EQ(differ, 0u) << "pixels differ from " << ref << "; see " << shot;
+        // What the walk changes: the view, the message window and the move pad.
+        EXPECT_EQ(pixels_differing(got, want, {kViewArea, kMessageArea, kPadArea}), 0u)
+            << "pixels differ from " << ref << "; see " << shot;
     }
 
     // Both levels were saved into the work file on the way: level 2's top layer holds the shaft
@@ -187,6 +197,35 @@ TEST_F(RouteFixture, LevelChangesWriteTheLevelLeftIntoTheWorkFile) {
         EXPECT_TRUE(std::equal(work.begin() + long(level_record_offset(n)),
                                work.begin() + long(level_record_offset(n + 1)),
                                lmap.begin() + long(level_record_offset(n)))) << n;
+}
+
+TEST_F(RouteFixture, HoveringAPanelButtonHighlightsIt) {
+    struct Hover {
+        const char* moves;
+        const char* name;
+    };
+    // From the pointer's start (526, 150): onto the air button, then one row down onto door 2.
+    const Hover hovers[] = {{"move 6 -130\n", "hover_air"}, {"move 0 8\n", "hover_door2"}};
+    std::string script = "wait 800\n";
+    for (const Hover& h : hovers)
+        script += std::string(h.moves) + "wait 500\nscreenshot " + (root / (std::string(h.name) + ".png")).string() + "\n";
+    script += "quit\n";
+    ASSERT_EQ(run(script), 0);
+    const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/walk";
+    for (const Hover& h : hovers) {
+        SCOPED_TRACE(h.name);
+        const fs::path shot = root / (std::string(h.name) + ".png"), ref = refs / (std::string(h.name) + ".png");
+        if (std::getenv("KIT_UPDATE_SCREENS")) {
+            fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        std::vector<uint32_t> got, want;
+        int gw = 0, gh = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh));
+        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
+        ASSERT_EQ(gw * gh, ww * wh);
+        EXPECT_EQ(pixels_differing(got, want, {kPanelArea}), 0u) << "see " << shot;
+    }
 }
 
 }  // namespace
