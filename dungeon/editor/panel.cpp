@@ -247,7 +247,7 @@ void place_warp() {
     set_panel_title(JOHAB("[워프  설정]"), 0);
     draw_menu(1);
     editor_message(JOHAB("숨겨짐 속성을 설정해 주십시오."));
-    const int hidden = menu_choose(2, hidden_menu);
+    const int hidden = editor_dialogs.choose(2, hidden_menu);
     if (hidden != 0 && hidden != 1) {
         device_remove(n, 1);
         restore_command_panel();
@@ -265,7 +265,7 @@ void place_warp() {
         set_panel_title(JOHAB("[워프  설정]"), 0);
         draw_menu(1);
         editor_message(JOHAB("워프 후의 회전량을 설정해 주십시오."));
-        const int r = menu_choose(5, rotation_menu);
+        const int r = editor_dialogs.choose(5, rotation_menu);
         if (r >= 0 && r <= 3) {
             d[0] = uint8_t(r);
             d[2] = uint8_t(etc_data.x);

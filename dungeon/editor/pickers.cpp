@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dungeon/editor/panel.h"
+#include "dungeon/editor/wizard.h"
 #include "dungeon/editor/world_calls.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/hand.h"
@@ -310,7 +311,7 @@ int pick_spell() {
 int new_item_in_hand(int for_event) {
     show_cursor();
     set_hand_mode(HAND_TAKE);
-    const int slot = pick_item();
+    const int slot = editor_dialogs.item();
     // A cancelled pick names no record: test it before anything reads one.
     if (slot < 0) {
         hide_cursor();
