@@ -146,14 +146,7 @@ UserFile kit_user() {
     e._3dmode = 1;
     e.movef = 1;
     e.tmode = 1;
-    ZKENV s = kit_settings();
-    e.bgm = s.bgm;
-    e.se = s.se;
-    e.gspeed = s.gspeed;
-    e.mspeed = s.mspeed;
-    e.imode = s.imode;
-    e.pmode = s.pmode;
-    e.acmode = s.acmode;
+    kit_settings().to_state(e);
     return u;
 }
 

@@ -188,26 +188,14 @@ void settings_to_state(ETC_DATA& etc) {
     etc.movef = 1;
     etc.mode0 = 0;
     etc.tmode = 1;
-    etc.bgm = zkenv.bgm;
-    etc.se = zkenv.se;
-    etc.gspeed = zkenv.gspeed;
-    etc.mspeed = zkenv.mspeed;
-    etc.imode = zkenv.imode;
-    etc.pmode = zkenv.pmode;
-    etc.acmode = zkenv.acmode;
+    zkenv.to_state(etc);
     // Both index tables: the game-speed ticks and the palette sets.
     if (etc.gspeed < 0 || etc.gspeed > 8) etc.gspeed = 0;
     if (etc.pmode < 0 || etc.pmode > 2) etc.pmode = 0;
 }
 
 void save_env(SystemState&) {
-    zkenv.bgm = etc_data.bgm;
-    zkenv.se = etc_data.se;
-    zkenv.gspeed = etc_data.gspeed;
-    zkenv.mspeed = etc_data.mspeed;
-    zkenv.imode = etc_data.imode;
-    zkenv.pmode = etc_data.pmode;
-    zkenv.acmode = etc_data.acmode;
+    zkenv.from_state(etc_data);
     uint8_t env[ZKENV::SIZE];
     zkenv.encode(env);
     require_data_file("ZK.ENV");

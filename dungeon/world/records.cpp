@@ -109,6 +109,24 @@ void ZKENV::decode(const uint8_t* in) {
     std::memcpy(buf, in + 15, 9);
 }
 
+namespace {
+// The settings both records carry, under the same names.
+template <class To, class From>
+void copy_settings(To& to, const From& from) {
+    to.bgm = from.bgm;
+    to.se = from.se;
+    to.gspeed = from.gspeed;
+    to.mspeed = from.mspeed;
+    to.imode = from.imode;
+    to.pmode = from.pmode;
+    to.acmode = from.acmode;
+}
+}  // namespace
+
+void ZKENV::to_state(ETC_DATA& etc) const { copy_settings(etc, *this); }
+
+void ZKENV::from_state(const ETC_DATA& etc) { copy_settings(*this, etc); }
+
 bool ZKENV::decode(const uint8_t* in, size_t size, std::string& error) {
     if (size != SIZE) {
         error = "ZK.ENV holds " + std::to_string(size) + " bytes, not " + std::to_string(SIZE);

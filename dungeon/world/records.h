@@ -63,6 +63,9 @@ struct ZKENV {
 
     void encode(uint8_t* out) const;
     void decode(const uint8_t* in);
+    // The seven settings, which the game state carries as well.
+    void to_state(ETC_DATA& etc) const;
+    void from_state(const ETC_DATA& etc);
     // A whole ZK.ENV image: false with a message unless it holds exactly SIZE bytes.
     bool decode(const uint8_t* in, size_t size, std::string& error);
 };
