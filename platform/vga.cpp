@@ -254,10 +254,11 @@ void port_out(uint16_t port, uint8_t v) {
         // The DAC takes an entry once all three components have arrived.
         s.dac_pending[s.dac_write_component] = v & 0x3F;
         if (++s.dac_write_component == 3) {
+            const bool differs = std::memcmp(s.dac[s.dac_write_index], s.dac_pending, 3) != 0;
             std::memcpy(s.dac[s.dac_write_index], s.dac_pending, 3);
             s.dac_write_component = 0;
             ++s.dac_write_index;
-            changed(s);
+            if (differs) changed(s);
         }
         return;
     case 0x3CE: s.gc_index = v; return;
@@ -505,11 +506,16 @@ void vga_write(uint32_t off, uint8_t value) {
     data = (data & mask) | (latch & ~mask);
 store:
     const uint8_t mm = s.seq[2] & 15;
-    if (mm & 1) s.planes[0][off] = uint8_t(data);
-    if (mm & 2) s.planes[1][off] = uint8_t(data >> 8);
-    if (mm & 4) s.planes[2][off] = uint8_t(data >> 16);
-    if (mm & 8) s.planes[3][off] = uint8_t(data >> 24);
-    if (mm) changed(s);
+    // Only a byte that really changes counts: a program that redraws the same picture every
+    // frame keeps the window from presenting it again.
+    bool differs = false;
+    for (int p = 0; p < 4; ++p)
+        if (mm & (1 << p)) {
+            const uint8_t b = uint8_t(data >> (8 * p));
+            differs |= s.planes[p][off] != b;
+            s.planes[p][off] = b;
+        }
+    if (differs) changed(s);
 }
 
 uint8_t vga_rmw(uint32_t off, uint8_t value) {
