@@ -1,5 +1,5 @@
 // The dungeon program as a user walks it: a scripted route through the starter level (a bump, a
-// turn by the move pad, a ladder climb, a fall down a shaft into the level below and a climb
+// turn by the move pad, a door, a ladder climb, a fall down a shaft into the level below and a climb
 // back), screenshots at each stop against references, and the work file the level changes write.
 #include <gtest/gtest.h>
 
@@ -53,8 +53,10 @@ const Stop kRoute[] = {
     // The move pad's turn-right button: the pointer starts at (526, 150), on the centre; the
     // script moves it by mickeys, one a pixel at the program's sensitivity.
     {"move 64 0\nclick left\nwait 800\n", "turn_pad"},
-    {"key Right\nkey Up\nkey Up\nkey Up\nkey Left\n"
-     "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
+    // Down the first room and east along the corridor: its door, open, two cells ahead.
+    {"key Right\nkey Up\nkey Up\nkey Up\nkey Left\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nwait 800\n",
+     "door_ahead"},
+    {"key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
      "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
      "key Left\nkey Up\nkey Up\nkey Right\nkey Up\nwait 800\n",
      "on_ladder"},
@@ -174,7 +176,7 @@ TEST_F(RouteFixture, LevelChangesWriteTheLevelLeftIntoTheWorkFile) {
     spit(kit / "LMAP.ORG", lmap);
 
     std::string script = "wait 300\n";
-    for (int s = 1; s <= 6; ++s) script += kRoute[s].commands;  // to the shaft and down
+    for (int s = 1; s <= 7; ++s) script += kRoute[s].commands;  // to the shaft and down
     script += "wait 1000\nquit\n";
     ASSERT_EQ(run(script), 0);
     auto work = slurp(kit / "LMAP.$$$");
@@ -183,7 +185,7 @@ TEST_F(RouteFixture, LevelChangesWriteTheLevelLeftIntoTheWorkFile) {
 
     fs::remove(kit / "LMAP.$$$");
     script = "wait 300\n";
-    for (int s = 1; s <= 7; ++s) script += kRoute[s].commands;  // down, then up and down again
+    for (int s = 1; s <= 8; ++s) script += kRoute[s].commands;  // down, then up and down again
     script += "wait 1000\nquit\n";
     ASSERT_EQ(run(script), 0);
     work = slurp(kit / "LMAP.$$$");
