@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "dungeon/world/render.h"
 #include "editors/walls/walls.h"
 #include "lib/grp.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -21,10 +21,7 @@ uint8_t cells[MAP_CELLS];
 uint8_t bank1[0x10000], bank2[0x10000];
 bool from_kit = false;
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
+using testsupport::slurp;
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
@@ -36,8 +33,8 @@ void setup() {
     done = true;
     const char* env = std::getenv("KIT_DIR");
     std::string kit = env ? env : std::string(KIT_BUILD_DIR) + "/kit";
-    std::vector<uint8_t> lmap = read_file(kit + "/LMAP.ORG");
-    std::vector<uint8_t> common = read_file(kit + "/COMMON.DAT");
+    std::vector<uint8_t> lmap = slurp(kit + "/LMAP.ORG");
+    std::vector<uint8_t> common = slurp(kit + "/COMMON.DAT");
     size_t dir = walls::PATCH_DIRECTORY_OFFSET;
     if (lmap.size() >= LevelRecord::SIZE && common.size() >= dir + 16 &&
         common.size() >= dir + u32(common, dir + 12)) {

@@ -4,11 +4,8 @@
 // the program waits, so waiting passes at once: the CPU time per 10 s waited is reported.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/run.h"
+#include "tests/support/xvfb.h"
+
 namespace {
 
 std::string bin_dir() {
@@ -30,33 +30,6 @@ std::string bin_dir() {
     buf[n] = 0;
     std::string s = buf;
     return s.substr(0, s.rfind('/'));
-}
-
-// A program with the given settings added to (and replacing) the environment; output dropped.
-pid_t start(const std::string& prog, const std::vector<std::string>& settings,
-            const std::string& dir) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string s = *e;
-        if (s.rfind("KIT_", 0) == 0 || s.rfind("DISPLAY=", 0) == 0) continue;
-        env.push_back(s);
-    }
-    for (const std::string& s : settings) env.push_back(s);
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(90);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        char* argv[] = {const_cast<char*>(prog.c_str()), nullptr};
-        execve(prog.c_str(), argv, envp.data());
-        _exit(127);
-    }
-    return pid;
 }
 
 // Run time of a process in nanoseconds (the scheduler's own count, every thread of it), -1 when
@@ -102,43 +75,9 @@ std::vector<pid_t> children_of(pid_t parent) {
     return out;
 }
 
-struct XServer {
-    pid_t pid = -1;
-    std::string display;
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a crashed run
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-    ~XServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 void WaitForKeyInWindow(benchmark::State& state) {
-    XServer x;
-    if (x.display.empty()) {
+    testsupport::XServer x;
+    if (!x.start("1280x1024x24")) {
         state.SkipWithError("no virtual X server (Xvfb)");
         return;
     }
@@ -146,15 +85,14 @@ void WaitForKeyInWindow(benchmark::State& state) {
     for (auto _ : state) {
         // pagedemo shows page 0 and waits for a key. The window process is the one started;
         // the program is its child.
-        pid_t window =
-            start(bin + "/pagedemo", {"KIT_WINDOW=1", "DISPLAY=" + x.display, "KIT_DRIVE_C=" + bin},
-                  bin);
+        testsupport::Program run(
+            bin, {"KIT_WINDOW=1", "DISPLAY=" + x.display(), "KIT_DRIVE_C=" + bin},
+            bin + "/pagedemo", "");
+        const pid_t window = run.pid();
         std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up is not waiting
         std::vector<pid_t> kids = children_of(window);
         if (kids.size() != 1) {
             state.SkipWithError("the program did not start in a window");
-            kill(window, SIGKILL);
-            waitpid(window, nullptr, 0);
             return;
         }
         pid_t program = kids[0];
@@ -164,8 +102,8 @@ void WaitForKeyInWindow(benchmark::State& state) {
         int64_t w1 = cpu_ns(window), p1 = cpu_ns(program);
         double real_ns =
             std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        kill(window, SIGTERM);
-        waitpid(window, nullptr, 0);
+        run.signal(SIGTERM);
+        run.finish(30);
         if (w0 < 0 || p0 < 0 || w1 < 0 || p1 < 0) {
             state.SkipWithError("the program ended while it should wait");
             return;
@@ -180,23 +118,23 @@ BENCHMARK(WaitForKeyInWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 void WaitForKeyHeadless(benchmark::State& state) {
     std::string bin = bin_dir();
-    char tmpl[] = "/tmp/waitbenchXXXXXX";
-    if (!mkdtemp(tmpl)) {
+    const std::string dir = testsupport::make_temp_dir("wb");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    std::string dir = tmpl;
     // CPU milliseconds of a headless run of the script; negative when it failed.
     auto run = [&](const char* script) {
         std::ofstream(dir + "/script.txt") << script;
         rusage before{}, after{};
         getrusage(RUSAGE_CHILDREN, &before);
-        pid_t pid = start(bin + "/pagedemo",
-                          {"KIT_HEADLESS=1", "KIT_SCRIPT=script.txt", "KIT_DRIVE_C=" + bin}, dir);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int code =
+            testsupport::Program(dir, {"KIT_HEADLESS=1", "KIT_SCRIPT=script.txt", "KIT_DRIVE_C=" + bin},
+                                 bin + "/pagedemo", "")
+                .finish(600)
+                .exit_code;
         getrusage(RUSAGE_CHILDREN, &after);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+        if (code != 0) return -1.0;
         auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
         return ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) -
                ms(before.ru_stime);

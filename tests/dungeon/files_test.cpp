@@ -7,8 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,20 +16,14 @@
 #include "dungeon/world/map.h"
 #include "dungeon/world/system.h"
 #include "platform/dos.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
-
-void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using testsupport::slurp;
+using testsupport::spit;
 
 std::vector<uint8_t> noise(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
@@ -46,8 +38,8 @@ struct FilesFixture : ::testing::Test {
     std::string dos;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/wfXXXXXX";
-        host = mkdtemp(tmpl);
+        host = testsupport::make_temp_dir("wf");
+        ASSERT_FALSE(host.empty()) << "no temporary directory";
         bool ok = false;
         dos = pc::host_to_dos(host.string(), &ok);
         ASSERT_TRUE(ok) << host;

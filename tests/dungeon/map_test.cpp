@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "dungeon/world/map.h"
 #include "platform/dos.h"
 #include "platform/vga.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -140,11 +139,10 @@ TEST_F(MapFixture, ALoopingChainDoesNotHangTheWalk) {
 // A file in a directory of its own that DOS can name.
 struct TempDir {
     std::filesystem::path host;
-    TempDir() {
-        char tmpl[] = "/tmp/wmXXXXXX";
-        host = mkdtemp(tmpl);
+    TempDir() : host(testsupport::make_temp_dir("wm")) { EXPECT_FALSE(host.empty()); }
+    ~TempDir() {
+        if (!host.empty()) std::filesystem::remove_all(host);
     }
-    ~TempDir() { std::filesystem::remove_all(host); }
     std::string dos(const char* name) const {
         bool ok = false;
         return pc::host_to_dos((host / name).string(), &ok);
@@ -159,10 +157,7 @@ TEST_F(MapFixture, ReadAndWriteALevelWithVisitedBits) {
     for (int i = 0; i < MAP_VISITED; ++i) stored[2 * MAP_HEADS + MAP_CELLS + i] = uint8_t(i * 13 + 1);
 
     TempDir dir;
-    {
-        std::ofstream f(dir.host / "LEVEL.BIN", std::ios::binary);
-        f.write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
-    }
+    ASSERT_TRUE(testsupport::spit(dir.host / "LEVEL.BIN", stored));
     int h = pc::dos_open(dir.dos("LEVEL.BIN").c_str(), 2);
     ASSERT_GE(h, 0);
     LevelMap map;
@@ -189,8 +184,7 @@ TEST_F(MapFixture, ReadAndWriteALevelWithVisitedBits) {
     ASSERT_GE(h, 0);
     ASSERT_TRUE(map_write_level(map, h));
     pc::dos_close(h);
-    std::ifstream back(dir.host / "BACK.BIN", std::ios::binary);
-    std::vector<uint8_t> written((std::istreambuf_iterator<char>(back)), {});
+    const std::vector<uint8_t> written = testsupport::slurp(dir.host / "BACK.BIN");
     ASSERT_EQ(written.size(), stored.size());
     // Empty heads come back as 0, everything else as it was.
     for (int i = 0; i < MAP_HEADS; i += 3) le::put16(&stored[2 * i], 0);
@@ -199,11 +193,7 @@ TEST_F(MapFixture, ReadAndWriteALevelWithVisitedBits) {
 
 TEST_F(MapFixture, AShortLevelIsReportedAndLeavesWalls) {
     TempDir dir;
-    {
-        std::ofstream f(dir.host / "SHORT.BIN", std::ios::binary);
-        std::vector<char> some(2 * MAP_HEADS + 100, 0);
-        f.write(some.data(), std::streamsize(some.size()));
-    }
+    ASSERT_TRUE(testsupport::spit(dir.host / "SHORT.BIN", std::vector<uint8_t>(2 * MAP_HEADS + 100, 0)));
     int h = pc::dos_open(dir.dos("SHORT.BIN").c_str(), 0);
     ASSERT_GE(h, 0);
     LevelMap map;

@@ -16,6 +16,8 @@
 #include "lib/grp.h"
 #include "platform/host.h"
 #include "platform/vga.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -531,17 +533,15 @@ bool shoot_view(int x, int layer, int z, int v, std::vector<uint32_t>& view, std
         why = "no starter kit or zke in the build";
         return false;
     }
-    char tmpl[] = "/tmp/rsXXXXXX";  // 8.3 names all the way for the DOS layer
-    if (!mkdtemp(tmpl)) {
+    const fs::path dir = testsupport::make_temp_dir("rs");
+    if (dir.empty()) {
         why = "no temporary directory";
         return false;
     }
-    fs::path dir = tmpl;
     fs::copy(kit, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy_file(zke, dir / "zke", fs::copy_options::overwrite_existing);
     {
-        std::ifstream f(dir / "USER.ORG", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+        const std::vector<uint8_t> bytes = testsupport::slurp(dir / "USER.ORG");
         UserFile u;
         std::string error;
         if (!u.decode(bytes.data(), bytes.size(), error)) {
@@ -551,17 +551,16 @@ bool shoot_view(int x, int layer, int z, int v, std::vector<uint32_t>& view, std
         u.etc.x = int16_t(x), u.etc.y = int16_t(layer), u.etc.z = int16_t(z), u.etc.v = int16_t(v);
         std::vector<uint8_t> out(UserFile::SIZE);
         u.encode(out.data(), false);
-        std::ofstream(dir / "USER.ORG", std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+        testsupport::spit(dir / "USER.ORG", out);
     }
     fs::path shot = dir / "SHOT.PNG";
     std::ofstream(dir / "SCRIPT.TXT") << "wait 500\nscreenshot " << shot.string() << "\nkey Esc\n";
-    // A program of its own, not a child of this test's machine; the kit from its own directory.
-    std::string cmd = "cd " + dir.string() +
-                      " && env -u KIT_MACHINE_FD -u ZORVIKDIR -u KIT_DRIVE_C KIT_HEADLESS=1 "
-                      "KIT_MAX_SECONDS=60 KIT_SCRIPT=" +
-                      (dir / "SCRIPT.TXT").string() + " ./zke >/dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
+    // The kit from its own directory.
+    const int rc = testsupport::run_shell("cd " + dir.string() + " && " +
+                                          testsupport::headless_env({"ZORVIKDIR", "KIT_DRIVE_C"}) +
+                                          " KIT_MAX_SECONDS=60 KIT_SCRIPT=" + (dir / "SCRIPT.TXT").string() +
+                                          " ./zke >/dev/null 2>&1")
+                       .code;
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     bool ok = pc::read_png(shot.c_str(), px, w, h) && w == 640 && h == 400;

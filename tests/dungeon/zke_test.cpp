@@ -10,39 +10,30 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "dungeon/world/records.h"
 #include "platform/host.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
+using testsupport::slurp;
+using testsupport::spit;
 
-void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-struct RunResult {
-    int code = -1;
-    std::string output;  // standard output and error together
-};
+using RunResult = testsupport::ShellRun;  // the output holds standard error as well
 
 // A copy of the starter kit in a directory of its own, and the program beside it.
 struct ZkeFixture : ::testing::Test {
     fs::path root, kit, prog;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/wzXXXXXX";
-        root = mkdtemp(tmpl);
+        root = testsupport::make_temp_dir("wz");
+        ASSERT_FALSE(root.empty()) << "no temporary directory";
         kit = root / "KIT";
         const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
         ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
@@ -62,23 +53,13 @@ struct ZkeFixture : ::testing::Test {
         return to;
     }
 
-    // A program of its own machine: the test process may have made one, which a child would join.
     RunResult run(const fs::path& program, const fs::path& cwd, const std::string& script,
             const std::string& env = "", const std::string& args = "") {
         const fs::path script_file = root / "script.txt";
         std::ofstream(script_file) << script;
-        const std::string cmd = "cd '" + cwd.string() + "' && env -u ZORVIKDIR -u KIT_MACHINE_FD KIT_HEADLESS=1 "
-                                "KIT_MAX_SECONDS=60 KIT_SCRIPT='" + script_file.string() + "' " +
-                                env + " '" + program.string() + "' " + args + " 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return testsupport::run_shell("cd '" + cwd.string() + "' && " + testsupport::headless_env({"ZORVIKDIR"}) +
+                                      " KIT_MAX_SECONDS=60 KIT_SCRIPT='" + script_file.string() + "' " + env +
+                                      " '" + program.string() + "' " + args + " 2>&1");
     }
 };
 

@@ -1,19 +1,15 @@
 // Text input as a user sees it: textdemo runs headless with a script that types Korean and
 // English into its window; the screenshots are compared with the references.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
-
-extern char** environ;
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -27,44 +23,24 @@ struct Picture {
     bool load(const std::string& path) { return pc::read_png(path.c_str(), px, w, h); }
 };
 
-class TextDemo : public ::testing::Test {
+// The scratch directory (a DOS name) is the program's current directory and drive D:.
+class TextDemo : public testsupport::TempDir {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tdXXXXXX";  // a DOS name: the program's current directory
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        TempDir::SetUp();
         for (const char* f : {"han.fnt", "eng.fnt"})
             fs::copy_file(std::string(KIT_BUILD_DIR) + "/kit/" + f, dir_ + "/" + f);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs the program with the script; its exit code, or -1.
+    // Runs the program with the script; its exit code.
     int run(const std::string& script) {
-        std::ofstream(dir_ + "/script.txt") << script;
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("KIT_", 0) != 0) env.push_back(*e);
-        env.push_back("KIT_HEADLESS=1");
-        env.push_back("KIT_SCRIPT=script.txt");
-        env.push_back("KIT_MAX_SECONDS=120");
-        env.push_back(std::string("KIT_DRIVE_C=") + KIT_BIN_DIR);
-        env.push_back("KIT_DRIVE_D=" + dir_);
-        std::vector<char*> envp;
-        for (std::string& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string prog = std::string(KIT_BIN_DIR) + "/textdemo";
-        char* argv[] = {prog.data(), nullptr};
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(90);
-            int fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) dup2(fd, 2);
-            execve(prog.c_str(), argv, envp.data());
-            _exit(92);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        testsupport::spit(dir_ + "/script.txt", script);
+        return testsupport::Program(dir_,
+                                    {"KIT_HEADLESS=1", "KIT_SCRIPT=script.txt", "KIT_MAX_SECONDS=120",
+                                     std::string("KIT_DRIVE_C=") + KIT_BIN_DIR, "KIT_DRIVE_D=" + dir_},
+                                    std::string(KIT_BIN_DIR) + "/textdemo", dir_ + "/stderr.txt")
+            .finish(300)
+            .exit_code;
     }
     Picture shot(const char* name) {
         Picture p;
@@ -78,7 +54,6 @@ protected:
         EXPECT_TRUE(got.w == want.w && got.h == want.h && got.px == want.px)
             << shot_name << " differs from " << reference;
     }
-    std::string dir_;
 };
 
 const char* kTyping =

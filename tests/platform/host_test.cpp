@@ -1,25 +1,23 @@
 // The host front end: the script's lines, PNG files, and runs of pagedemo headless and in a
 // window under a virtual X server.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 
 // Types and macros only; the functions are looked up at run time.
 #include <X11/Xlib.h>
@@ -188,29 +186,11 @@ TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
 // ---------------------------------------------------------------------------------------------
 // PNG files.
 
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/hosttestXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string dir_;
-};
+using testsupport::TempDir;
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string file_bytes(const std::string& path) { return testsupport::slurp_text(path); }
 
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+void write_file(const std::string& path, const std::string& bytes) { testsupport::spit(path, bytes); }
 
 using PngFiles = TempDir;
 
@@ -267,85 +247,21 @@ TEST_F(PngFiles, ReplacingAFileKeepsTheOldOneUntilTheNewOneIsComplete) {
 
 // Runs of pagedemo, headless and in a window.
 
-struct Outcome {
-    int exit_code = -1;  // 128 + signal when killed
-    std::string err;
-};
+using testsupport::Outcome;
 
-// pagedemo as a child in dir, stderr into dir/stderr.txt. The test's own KIT_ and display
-// settings are not passed on: a machine of this program must not become the child's.
-class Program {
-public:
+// pagedemo (or prog) as a child in dir, stderr into dir/stderr.txt. The build directory is drive
+// C: (its name need not be a DOS name).
+struct Program : testsupport::Program {
     Program(const std::string& dir, const std::vector<std::string>& settings,
             std::string prog = std::string(KIT_BIN_DIR) + "/pagedemo")
-        : err_path_(dir + "/stderr.txt") {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string s = *e;
-            if (s.rfind("KIT_", 0) == 0 || s.rfind("DISPLAY=", 0) == 0 ||
-                s.rfind("WAYLAND_DISPLAY=", 0) == 0)
-                continue;
-            env.push_back(s);
-        }
-        env.push_back("KIT_MAX_SECONDS=120");
-        // The build directory's name need not be a DOS name.
-        env.push_back(std::string("KIT_DRIVE_C=") + KIT_BIN_DIR);
-        for (const std::string& s : settings) {
-            std::string name = s.substr(0, s.find('=') + 1);
-            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-            env.push_back(s);
-        }
-        std::vector<char*> envp;
-        for (std::string& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        char* argv[] = {prog.data(), nullptr};
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(90);
-            int fd = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0) _exit(91);
-            dup2(fd, 2);
-            int null = open("/dev/null", O_RDONLY);
-            if (null >= 0) dup2(null, 0);
-            execve(prog.c_str(), argv, envp.data());
-            _exit(92);
-        }
-    }
-    ~Program() {
-        if (pid_ > 0) finish(0);
-    }
-    bool running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        pid_t r = waitpid(pid_, &status, WNOHANG);
-        if (r == 0) return true;
-        record(status);
-        return false;
-    }
-    // Waits up to `seconds` for the end; a program still running then is killed.
-    Outcome finish(double seconds) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (running() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            record(status);
-            outcome_.err += "\n(killed: it did not end in time)";
-        }
-        return outcome_;
-    }
+        : testsupport::Program(dir, with_defaults(settings), std::move(prog), dir + "/stderr.txt") {}
 
-private:
-    void record(int status) {
-        outcome_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome_.err = file_bytes(err_path_);
-        pid_ = -1;
+    static std::vector<std::string> with_defaults(const std::vector<std::string>& settings) {
+        std::vector<std::string> all = {"KIT_MAX_SECONDS=120",
+                                        std::string("KIT_DRIVE_C=") + KIT_BIN_DIR};
+        all.insert(all.end(), settings.begin(), settings.end());
+        return all;
     }
-    std::string err_path_;
-    pid_t pid_ = -1;
-    Outcome outcome_;
 };
 
 std::string reference(const char* name) {
@@ -578,40 +494,16 @@ class WindowRun : public TempDir {
 protected:
     static void SetUpTestSuite() {
         if (!on_path("Xvfb") || !x_.load()) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server_ = fork();
-        if (server_ == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a crashed run
-            std::string fd = std::to_string(fds[1]);
-            // 800 x 600: room for the window at scale 1 only, so its pixels are the frame's.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        display_name_ = ":" + number;
+        // 800 x 600: room for the window at scale 1 only, so its pixels are the frame's.
+        if (!server_.start("800x600x24")) return;
+        display_name_ = server_.display();
         dpy_ = x_.OpenDisplay(display_name_.c_str());
         if (dpy_) x_.SetErrorHandler(ignore_x_errors);
     }
     static void TearDownTestSuite() {
         if (dpy_) x_.CloseDisplay(dpy_);
         dpy_ = nullptr;
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
-        server_ = -1;
+        server_.stop();
     }
     void SetUp() override {
         if (!dpy_) GTEST_SKIP() << "no virtual X server (Xvfb, libX11, libXtst)";
@@ -712,13 +604,13 @@ protected:
     }
 
     static XApi x_;
-    static pid_t server_;
+    static testsupport::XServer server_;
     static std::string display_name_;
     static Display* dpy_;
 };
 
 XApi WindowRun::x_;
-pid_t WindowRun::server_ = -1;
+testsupport::XServer WindowRun::server_;
 std::string WindowRun::display_name_;
 Display* WindowRun::dpy_ = nullptr;
 

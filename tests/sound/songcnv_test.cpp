@@ -379,18 +379,9 @@ TEST(SongConvert, BankNamesReadAsThroughATenByteBuffer) {
 class SongcnvProgram : public SoundDir {
 protected:
     int run_program(const std::string& args, std::string& out) {
-        // Drives for the program's directory and the scratch one, whatever their host names.
-        // A machine of its own, not this test's.
-        std::string cmd = "cd '" + dir + "' && env -u KIT_MACHINE_FD KIT_HEADLESS=1 KIT_DRIVE_C=" KIT_BIN_DIR
-                          " KIT_DRIVE_D='" + dir + "' " KIT_BIN_DIR "/songcnv " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        char buf[512];
-        out.clear();
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        testsupport::ShellRun r = testsupport::run_shell(kit_command("songcnv", args + " 2>&1"));
+        out = r.output;
+        return r.code;
     }
 };
 

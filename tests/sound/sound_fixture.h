@@ -12,36 +12,25 @@
 
 #include "platform/dos.h"
 #include "platform/sound/opl.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
 
 namespace sndtest {
 
 inline std::string scratch_dir() {
-    // 8.3 components only, so the directory is a DOS path.
-    char tmpl[] = "/tmp/sXXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
+    const std::string d = testsupport::make_temp_dir("s");
+    return d.empty() ? "/tmp" : d;
 }
 
 inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(testsupport::spit(path, bytes)) << path;
 }
 
 inline void write_text(const std::string& path, const std::string& text) {
     write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-inline std::vector<uint8_t> read_file(const std::string& path) {
-    std::vector<uint8_t> out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) out.push_back(uint8_t(c));
-    std::fclose(f);
-    return out;
-}
+inline std::vector<uint8_t> read_file(const std::string& path) { return testsupport::slurp(path); }
 
 // Instrument k of the test bank: kind alternates, every byte tells k and its position.
 inline std::vector<uint8_t> test_instrument(int k) {
@@ -162,6 +151,13 @@ protected:
     }
     void TearDown() override { pc::detail::opl_set_write_hook(nullptr); }
     std::string path(const std::string& name) const { return dir + "/" + name; }
+    // A shell command line that runs the kit program `prog` headless in the scratch directory,
+    // with drives for the programs' directory and the scratch one, whatever their host names.
+    std::string kit_command(const std::string& prog, const std::string& args,
+                            const std::string& settings = "") const {
+        return "cd '" + dir + "' && " + testsupport::headless_env() + " KIT_DRIVE_C=" KIT_BIN_DIR
+               " KIT_DRIVE_D='" + dir + "' " + settings + " " KIT_BIN_DIR "/" + prog + " " + args;
+    }
 
     std::string dir;
 };

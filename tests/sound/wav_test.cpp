@@ -41,11 +41,9 @@ double rms(const Wav& w, double from_s, double to_s) {
 class WavRun : public SoundDir {
 protected:
     int run(const std::string& args, const std::string& wav) {
-        std::string cmd = "cd '" + dir + "' && env -u KIT_MACHINE_FD KIT_HEADLESS=1 KIT_DRIVE_C=" KIT_BIN_DIR
-                          " KIT_DRIVE_D='" + dir + "' KIT_WAV='" + wav + "' " KIT_BIN_DIR "/songplay " +
-                          args + " >/dev/null 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testsupport::run_shell(
+                   kit_command("songplay", args + " >/dev/null 2>&1", "KIT_WAV='" + wav + "'"))
+            .code;
     }
 };
 

@@ -15,16 +15,14 @@
 #include "platform/host.h"
 #include "platform/vga.h"
 #include "starter/fonts.h"
+#include "tests/support/files.h"
 
 namespace {
 
 const std::string kKit = std::string(KIT_BUILD_DIR) + "/kit/";
 const std::string kReference = std::string(KIT_SOURCE_DIR) + "/tests/screens/lib/hangul_sheet.png";
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::slurp;
 
 int hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -56,8 +54,8 @@ int bits(uint8_t b) { return __builtin_popcount(b); }
 class StarterFonts : public ::testing::Test {
 protected:
     void SetUp() override {
-        han = read_file(kKit + "han.fnt");
-        eng = read_file(kKit + "eng.fnt");
+        han = slurp(kKit + "han.fnt");
+        eng = slurp(kKit + "eng.fnt");
         ASSERT_EQ(han.size(), size_t(HAN_FONT_SIZE)) << kKit << "han.fnt (build target starter_kit)";
         ASSERT_EQ(eng.size(), size_t(ENG_FONT_SIZE)) << kKit << "eng.fnt";
         HANGUL = han.data();

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <queue>
 #include <set>
 #include <string>
@@ -20,6 +19,7 @@
 #include "editors/formats/cut_sprite.h"
 #include "editors/formats/le.h"
 #include "editors/formats/level_graphics.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace formats;
@@ -28,10 +28,7 @@ namespace {
 
 const std::string kKitgen = std::string(KIT_BIN_DIR) + "/kitgen";
 
-std::vector<uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::slurp;
 
 int run(const std::string& command) {
     int status = std::system((command + " >/dev/null 2>&1").c_str());
@@ -51,7 +48,7 @@ protected:
         delete dir_;
     }
     void SetUp() override { ASSERT_EQ(status_, 0) << "kitgen failed"; }
-    static std::vector<uint8_t> file(const std::string& name) { return read_file(*dir_ / name); }
+    static std::vector<uint8_t> file(const std::string& name) { return slurp(*dir_ / name); }
 
     static std::vector<LevelRecord> levels() {
         std::vector<uint8_t> f = file("LMAP.ORG");
@@ -113,7 +110,7 @@ TEST_F(StarterKit, SameBytesEveryTime) {
     for (const auto& entry : fs::recursive_directory_iterator(*dir_)) {
         if (!entry.is_regular_file()) continue;
         fs::path rel = fs::relative(entry.path(), *dir_);
-        EXPECT_EQ(read_file(entry.path()), read_file(again / rel)) << rel;
+        EXPECT_EQ(slurp(entry.path()), slurp(again / rel)) << rel;
         compared++;
     }
     EXPECT_GT(compared, 0u);
