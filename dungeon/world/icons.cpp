@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dungeon/world/interface.h"
+#include "dungeon/world/pending_hooks.h"
 #include "editors/formats/charctor.h"
 #include "lib/grp.h"
 #include "lib/mouse.h"
@@ -11,9 +12,6 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-
-// The symbol of a spell as a hand icon (the spell catalogue builds it).
-void spell_icon(int n, uint8_t* destination);
 
 CharCtrl char_ctrl;
 uint16_t icon_sheet_segment = ICON_SHEET_SEG;

@@ -2,8 +2,14 @@
 
 #include <cstring>
 
+#include "dungeon/editor/panel.h"
+#include "dungeon/editor/pickers.h"
+#include "dungeon/world/devices.h"
+#include "dungeon/world/events.h"
 #include "dungeon/world/files.h"
+#include "dungeon/world/hand.h"
 #include "dungeon/world/interface.h"
+#include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
 #include "dungeon/world/menus.h"
 #include "dungeon/world/palette_state.h"
@@ -119,7 +125,6 @@ bool cell_blocks_party(int cell) { return cell == 1 || (cell >= 17 && cell <= 31
 namespace {
 
 bool is_wall_cell(int cell) { return cell == 1 || (cell >= 16 && cell <= 31); }
-bool is_closed_door(int cell) { return cell >= 48 && (cell >> 4 == 4 || cell >> 4 == 6); }
 
 bool monster_in_cell(int x, int layer, int z) {
     const uint16_t* head = chain_head(x, layer, z);
