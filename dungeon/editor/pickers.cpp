@@ -114,7 +114,8 @@ void draw_picker_page(const PickerKind& k) {
     CursorOff off;
     _X_WINDOW(1, 1, 50, 12);
     _X_CLRSCR();
-    BOXFILL(16, 8, 399, 137, 0, 0);
+    // The cells' area only: the page buttons below stay.
+    BOXFILL(16, 8, 399, 95, 0, 0);
     _X_TEXTCOLOR(9);
     for (int c = 0; c < k.rows * 10; ++c) {
         int x, y;

@@ -1,0 +1,263 @@
+// The editor as a user drives it: zke runs headless on a copy of the starter kit whose first
+// level is a plain room, a script clicks the command panel and its dialogs, walks to the places
+// the wizard asks for, and leaves the level down a shaft so that the level is written into
+// LMAP.$$$; the level's bytes there are then checked.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dungeon/world/records.h"
+#include "platform/host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
+}
+
+void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+LevelRecord level_of(const std::vector<uint8_t>& lmap, int n) {
+    LevelRecord r;
+    r.decode(lmap.data() + level_record_offset(n));
+    return r;
+}
+
+// The party starts at (10, 3, 10) facing north in a room x 5..15, z 5..15 of layer 3; walls
+// beside the cell ahead frame a door, the cell west of the start is a wall for a keyhole, and a
+// shaft at (14, 13) runs down through the level's bottom into a room of level 2.
+constexpr int START_X = 10, START_Z = 10, LAYER = 3;
+constexpr int SHAFT_X = 14, SHAFT_Z = 13;
+
+// The script moves the pointer by mickeys (one a pixel at the program's sensitivity) from where
+// the program puts it at the start.
+struct Pointer {
+    int x = 526, y = 150;
+    std::string to(int nx, int ny) {
+        const std::string s = "move " + std::to_string(nx - x) + " " + std::to_string(ny - y) + "\n";
+        x = nx;
+        y = ny;
+        return s;
+    }
+    std::string click_at(int nx, int ny) { return to(nx, ny) + "click left\nwait 600\n"; }
+    // A button at text column c, row r: logical x (c-1)*8, y (r-1)*8.
+    std::string click(int column, int row) { return click_at((column - 1) * 8 + 4, (row - 1) * 8 + 3); }
+};
+
+struct BuildFixture : ::testing::Test {
+    fs::path root, kit;
+    int key_item = -1;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/edXXXXXX";
+        root = mkdtemp(tmpl);
+        kit = root / "KIT";
+        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
+        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
+        fs::copy(starter, kit, fs::copy_options::recursive);
+        fs::remove(kit / "USER.$$$");
+        fs::remove(kit / "LMAP.$$$");
+        std::error_code ec;
+        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", kit / "zke", ec);
+        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", kit / "zke");
+
+        auto lmap = slurp(kit / "LMAP.ORG");
+        LevelRecord one = level_of(lmap, 0), two = level_of(lmap, 1);
+        // Level 1: nothing but walls, the room, the frame and the shaft; empty pools.
+        for (auto& c : one.cells) c = 1;
+        for (int z = 5; z <= 15; ++z)
+            for (int x = 5; x <= 15; ++x) one.cell(x, LAYER, z) = 0;
+        one.cell(START_X - 1, LAYER, START_Z) = 1;
+        one.cell(START_X - 1, LAYER, START_Z - 1) = 1;
+        one.cell(START_X + 1, LAYER, START_Z - 1) = 1;
+        for (int layer = LAYER + 1; layer <= 6; ++layer) one.cell(SHAFT_X, layer, SHAFT_Z) = 0;
+        for (auto& h : one.heads) h = 0;
+        for (auto& d : one.devices) {
+            std::fill(std::begin(d), std::end(d), 0);
+            d[10] = d[11] = 0xFF;
+        }
+        for (auto& m : one.monsters) m[58] = m[59] = 0xFF;
+        for (auto& e : one.events) e[0] = 255;
+        std::fill(std::begin(one.countdown), std::end(one.countdown), 255);
+        std::fill(std::begin(one.text_walls), std::end(one.text_walls), 0);
+        for (int i = 30; i < 630; ++i) one.text_walls[i] = 0xFF;  // bodies are stored inverted
+        // Level 2: a place to land.
+        two.cell(SHAFT_X, 0, SHAFT_Z) = 0;
+        two.cell(SHAFT_X, 1, SHAFT_Z) = 0;
+        two.cell(SHAFT_X, 2, SHAFT_Z) = 1;
+        one.encode(lmap.data() + level_record_offset(0));
+        two.encode(lmap.data() + level_record_offset(1));
+        spit(kit / "LMAP.ORG", lmap);
+
+        // The party at the start with an empty hand in take mode; no items on level 1.
+        auto user_bytes = slurp(kit / "USER.ORG");
+        UserFile user;
+        std::string error;
+        ASSERT_TRUE(user.decode(user_bytes.data(), user_bytes.size(), error)) << error;
+        user.etc.fl = 1;
+        user.etc.x = START_X;
+        user.etc.y = LAYER;
+        user.etc.z = START_Z;
+        user.etc.v = 0;
+        user.etc.amode_sub = 0;
+        user.etc.xmode = 0;
+        for (auto& member : user.party) member[2580] = member[2581] = 0;
+        for (auto& item : user.items)
+            if (item[13] == 1) {
+                std::fill(std::begin(item), std::end(item), 0);
+                item[19] = item[20] = 0xFF;
+            }
+        user.encode(user_bytes.data(), false);
+        spit(kit / "USER.ORG", user_bytes);
+
+        // The item on the picker's second cell: row 1 of the order map in COMMON.DAT.
+        const auto common = slurp(kit / "COMMON.DAT");
+        ASSERT_GT(common.size(), 685200u + 22400u);
+        key_item = common[685200 + 22400 + 1];
+    }
+    void TearDown() override {
+        if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) fs::remove_all(root);
+    }
+
+    int run(const std::string& script) {
+        std::ofstream(root / "script.txt") << script;
+        const std::string cmd = "cd '" + kit.string() +
+                                "' && env -u ZORVIKDIR -u KIT_MACHINE_FD -u KIT_DRIVE_C "
+                                "KIT_HEADLESS=1 KIT_MAX_SECONDS=300 KIT_SCRIPT='" +
+                                (root / "script.txt").string() + "' ./zke >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string shot(const char* name) {
+        return "screenshot " + (root / (std::string(name) + ".png")).string() + "\n";
+    }
+
+    // From the warp at (12, 3, 13) facing south: east, two steps into the shaft, the fall.
+    static std::string leave_down_the_shaft() {
+        return "key Left\nwait 300\nkey Up\nwait 300\nkey Up\nwait 6000\n";
+    }
+};
+
+TEST_F(BuildFixture, DoorKeyholeFloorDeviceAndWarp) {
+    Pointer p;
+    std::string s = "wait 800\n";
+    // A closed door ahead.
+    s += p.click(55, 4) + shot("door");
+    // A keyhole on the wall to the west whose one event opens that door.
+    s += "key Left\nwait 300\n";
+    s += p.click(55, 6);                 // keyhole or switch
+    s += p.click(61, 5);                 // simple setup
+    s += p.click(61, 5);                 // not hidden
+    s += p.click(58, 4);                 // keyhole
+    s += p.click_at(90, 45);             // picture 0
+    s += p.click_at(72, 25);             // the key: the picker's second cell
+    s += shot("keyhole_kind");
+    s += p.click(7, 11);                 // the door event
+    s += "key Right\nwait 300\n" + shot("door_pick");
+    s += p.click(61, 6);                 // confirm
+    s += p.click(61, 4);                 // opens
+    s += shot("keyhole_done");
+    // A floor device under the party with a chain of two revivals.
+    s += p.click(67, 6);                 // floor device
+    s += p.click(61, 7);                 // detailed
+    s += p.click(61, 5);                 // not hidden
+    s += p.click(61, 7);                 // ON only
+    s += p.click(57, 6);                 // by the party
+    s += p.click(7, 9) + shot("condition");  // revival
+    s += p.click(43, 10);                // decide the condition
+    s += p.click(7, 9);                  // a second revival
+    s += p.click(43, 10);
+    s += shot("chain_end");
+    s += p.click(7, 5);                  // end of the chain
+    // Walk to (12, 3, 12) and put a warp there that leads one step on, turning right.
+    s += "key Right\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Right\nwait 300\n"
+         "key Up\nwait 300\nkey Up\nwait 300\n";
+    s += p.click(55, 7);                 // warp
+    s += p.click(61, 5);                 // not hidden
+    s += "key Up\nwait 300\n" + shot("warp_pick");
+    s += p.click(61, 6);                 // confirm
+    s += p.click(61, 6);                 // turn right
+    s += shot("built");
+    s += leave_down_the_shaft();
+    s += "quit\n";
+    ASSERT_EQ(run(s), 0);
+
+    const auto work = slurp(kit / "LMAP.$$$");
+    ASSERT_EQ(work.size(), LMAP_FILE_SIZE);
+    LevelRecord one = level_of(work, 0);
+
+    EXPECT_EQ(one.cell(START_X, LAYER, START_Z - 1), 0x40) << "door 1, closed";
+
+    // The devices in the order they were made: keyhole, floor device, warp.
+    const uint8_t* key = one.devices[0];
+    EXPECT_EQ(key[1], 2);
+    EXPECT_EQ(key[0], 0) << "picture";
+    EXPECT_EQ(key[2], 0) << "set up, off";
+    EXPECT_EQ(key[4], key_item) << "the key";
+    EXPECT_EQ(key[5], 1);
+    EXPECT_EQ(key[6], START_X);
+    EXPECT_EQ(key[7], LAYER - 1);
+    EXPECT_EQ(key[8], START_Z);
+    EXPECT_EQ(key[9], 3) << "seen by a party facing west";
+    ASSERT_LT(key[3], 200);
+    const uint8_t* open = one.events[key[3]];
+    EXPECT_EQ(open[0], 1) << "door opens";
+    EXPECT_EQ(open[1], 255);
+    EXPECT_EQ(open[18], START_X);
+    EXPECT_EQ(open[19], START_Z - 1);
+    EXPECT_EQ(open[20], LAYER);
+
+    const uint8_t* plate = one.devices[1];
+    EXPECT_EQ(plate[1], 7);
+    EXPECT_EQ(plate[9], 250) << "the party";
+    EXPECT_EQ(plate[0], 0);
+    EXPECT_EQ(plate[4], 254) << "ON only";
+    EXPECT_EQ(plate[5], 1);
+    EXPECT_EQ(plate[6], START_X);
+    EXPECT_EQ(plate[8], START_Z);
+    ASSERT_LT(plate[3], 200);
+    const uint8_t* first = one.events[plate[3]];
+    EXPECT_EQ(first[0], 23);
+    ASSERT_LT(first[1], 200);
+    const uint8_t* second = one.events[first[1]];
+    EXPECT_EQ(second[0], 23);
+    EXPECT_EQ(second[1], 255);
+
+    const uint8_t* warp = one.devices[2];
+    EXPECT_EQ(warp[1], 6);
+    EXPECT_EQ(warp[0], 1) << "turns right";
+    EXPECT_EQ(warp[2], 12);
+    EXPECT_EQ(warp[3], LAYER - 1);
+    EXPECT_EQ(warp[4], 13);
+    EXPECT_EQ(warp[5], 1);
+    EXPECT_EQ(warp[6], 12);
+    EXPECT_EQ(warp[8], 12);
+
+    // The chains: the start cell holds the keyhole and the plate, the warp its own cell.
+    EXPECT_EQ(one.head(START_X, LAYER, START_Z), 0x1000);
+    EXPECT_EQ(one.devices[0][10] | one.devices[0][11] << 8, 0x1001);
+    EXPECT_EQ(one.head(12, LAYER, 12), 0x1002);
+
+    // Only the events the user made are taken from the pool.
+    int used = 0;
+    for (const auto& e : one.events) used += e[0] != 255;
+    EXPECT_EQ(used, 3);
+}
+
+}  // namespace
