@@ -163,11 +163,18 @@ void place_holoscope(const FrontCell& f) {
     }
     if (!wall_change_allowed(f.x, etc_data.y, f.z, 1)) return;
     editor_message(JOHAB("진입 가능 방향을 선택해 주십시오."));
+    // The picker takes the panel's place: its buttons would show through between the boxes.
+    _X_WINDOW(55, 3, 78, 11);
+    _X_CLRSCR();
+    BOXFILL(432, 16, 191, 71, 15, 0);
     draw_holoscope_picker(0);
     MOUSE::put();
     MOUSE::on();
     set_menu(nullptr, nullptr, nullptr, 15, 0, 0x407, 15);
     const int k = pick_holoscope_kind();
+    MOUSE::off();
+    MOUSE::del();
+    restore_command_panel();
     if (k == 12) return;
     delete_text_wall_at(f.x, etc_data.y, f.z);
     map_set_cell(f.x, etc_data.y, f.z, k == 11 ? 1 : 32 + k);

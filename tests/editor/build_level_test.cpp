@@ -165,6 +165,7 @@ TEST_F(BuildFixture, DoorKeyholeFloorDeviceAndWarp) {
     s += p.click(61, 5);                 // simple setup
     s += p.click(61, 5);                 // not hidden
     s += p.click(58, 4);                 // keyhole
+    s += shot("device_pictures");
     s += p.click_at(90, 45);             // picture 0
     s += p.click_at(72, 25);             // the key: the picker's second cell
     s += shot("keyhole_kind");
@@ -258,6 +259,57 @@ TEST_F(BuildFixture, DoorKeyholeFloorDeviceAndWarp) {
     int used = 0;
     for (const auto& e : one.events) used += e[0] != 255;
     EXPECT_EQ(used, 3);
+}
+
+TEST_F(BuildFixture, HoloscopeTextWallLadderAndAMusicEvent) {
+    Pointer p;
+    std::string s = "wait 800\n";
+    // A holoscope that can be entered from the south and the north, in the wall to the west.
+    s += "key Left\nwait 300\n";
+    s += p.click(55, 8) + shot("holoscope_picker");
+    s += p.to(436 + 32 * 4 + 8, 25 + 4) + "wait 300\n" + shot("holoscope_hover");
+    s += p.click_at(436 + 32 * 4 + 8, 25 + 4);
+    // A wall to the east and a text wall on its face.
+    s += "key Right\nwait 300\nkey Right\nwait 300\n";
+    s += p.click(69, 3);               // wall
+    s += p.click(67, 7);               // text wall
+    s += p.click(67, 8);               // ladder in the own cell
+    // A simple floor device whose one event changes the music.
+    s += p.click(67, 6);
+    s += p.click(61, 5);               // simple
+    s += p.click(61, 5);               // not hidden
+    s += p.click(29, 7);               // music change
+    s += p.click(7, 9) + shot("song_chooser");  // the list's third row
+    s += p.click(35, 17);              // confirm
+    s += shot("music_done");
+    // South three cells, east four: the shaft.
+    s += "key Right\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\n"
+         "key Left\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\n"
+         "wait 6000\nquit\n";
+    ASSERT_EQ(run(s), 0);
+
+    const auto work = slurp(kit / "LMAP.$$$");
+    ASSERT_EQ(work.size(), LMAP_FILE_SIZE);
+    LevelRecord one = level_of(work, 0);
+    EXPECT_EQ(one.cell(START_X - 1, LAYER, START_Z), 32 + 4) << "holoscope south and north";
+    EXPECT_EQ(one.cell(START_X + 1, LAYER, START_Z), 16 + 4) << "a wall with its west face written";
+    EXPECT_EQ(one.cell(START_X, LAYER, START_Z), 0x30) << "ladder";
+    // The text wall's entry: the west face (3) of the cell on layer 3.
+    EXPECT_EQ(one.text_walls[0], 3 << 6 | LAYER);
+    EXPECT_EQ(one.text_walls[1], START_X + 1);
+    EXPECT_EQ(one.text_walls[2], START_Z);
+    EXPECT_EQ(one.text_walls[3], 0) << "one entry only";
+
+    const uint8_t* plate = one.devices[0];
+    EXPECT_EQ(plate[1], 7);
+    EXPECT_EQ(plate[2], 0);
+    EXPECT_EQ(plate[9], 0);
+    EXPECT_EQ(plate[0], 0);
+    EXPECT_EQ(plate[4], 255);
+    ASSERT_LT(plate[3], 200);
+    const uint8_t* music = one.events[plate[3]];
+    EXPECT_EQ(music[0], 10);
+    EXPECT_STREQ(reinterpret_cast<const char*>(music + 18), "DUNGEON.MML");
 }
 
 }  // namespace
