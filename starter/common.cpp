@@ -5,6 +5,7 @@
 #include "editors/formats/le.h"
 #include "editors/walls/walls.h"
 #include "starter/kit.h"
+#include "starter/level_showcase.h"
 
 namespace starter {
 
@@ -18,6 +19,8 @@ std::vector<uint8_t> common_data() {
         for (int i = 0; i < 3; i++) append_cut_sprite(CutSprite{}, chain);
         std::copy(chain.begin(), chain.end(), f.begin() + ITEM_GRAPHICS.offset + s * ITEM_GRAPHIC_SIZE);
     }
+    add_showcase_items(&f[ITEM_RECORDS.offset]);
+    add_showcase_pictures(f);
     for (int r = 0; r < ITEM_SLOTS; r++) f[ITEM_SLOT_MAP.offset + r] = uint8_t(r);
     for (int r = 0; r < MAGIC_SLOTS; r++) f[MAGIC_SLOT_MAP.offset + r] = uint8_t(r);
     std::vector<Charctor> chars = kit_characters();

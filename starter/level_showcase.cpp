@@ -1,8 +1,13 @@
 #include "starter/level_showcase.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "editors/formats/common_dat.h"
+#include "editors/formats/cut_sprite.h"
 #include "lib/johab.h"
+#include "starter/draw.h"
+#include "starter/icons.h"
 
 namespace starter {
 
@@ -92,6 +97,66 @@ void add_showcase_items(uint8_t* records) {
     std::strcpy(reinterpret_cast<char*>(stone), JOHAB("돌"));
     put16(stone + 81, 50);  // 5 kg
     stone[103] = 2;
+}
+
+namespace {
+
+// The pictures are drawn in the near box, resting on its bottom edge.
+formats::PixelBox key_picture() {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    disc(b, 34, 33, 12, 6, 14);
+    disc(b, 34, 33, 6, 3, 0);
+    fill(b, 44, 31, 42, 5, 10);
+    fill(b, 70, 36, 4, 5, 14);
+    fill(b, 78, 36, 4, 4, 14);
+    line(b, 45, 31, 85, 31, 15);
+    line(b, 24, 30, 30, 28, 15);
+    return b;
+}
+
+formats::PixelBox stone_picture() {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    disc(b, 56, 32, 26, 9, 8);
+    disc(b, 55, 31, 24, 8, 7);
+    disc(b, 48, 28, 9, 3, 15);
+    disc(b, 64, 35, 10, 3, 8);
+    return b;
+}
+
+// A 24 x 12 hand icon: planes 0-3 of 12 rows x 3 bytes.
+void put_icon(uint8_t* cell, const std::vector<std::string>& rows) {
+    formats::PixelBox b(24, 12);
+    art(b, 0, 0, rows);
+    std::fill(cell, cell + formats::HAND_GRAPHIC_SIZE, 0);
+    for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 24; x++)
+            for (int p = 0; p < 4; p++)
+                if (b.at(x, y) >> p & 1) cell[p * 36 + y * 3 + x / 8] |= uint8_t(0x80 >> x % 8);
+}
+
+}  // namespace
+
+void add_showcase_pictures(std::vector<uint8_t>& f) {
+    using namespace formats;
+    const struct {
+        int slot;
+        PixelBox picture;
+        std::vector<std::string> icon;
+    } items[] = {
+        {KEY, key_picture(), symbol(SYM_KEY, '8')},
+        {STONE, stone_picture(),
+         {"........................", "........................", "........................",
+          "........88888...........", "......887777788.........", ".....87ff777777888......",
+          "....87ff7777777777788...", "....877777777777777778..", ".....8877777777777788...",
+          ".......888888888888.....", "........................", "........................"}},
+    };
+    for (const auto& it : items) {
+        std::vector<uint8_t> chain = build_sprite_chain(it.picture, ITEM_CHAIN);
+        uint8_t* at = &f[ITEM_GRAPHICS.offset + it.slot * ITEM_GRAPHIC_SIZE];
+        std::fill(at, at + ITEM_GRAPHIC_SIZE, 0);
+        std::copy(chain.begin(), chain.begin() + std::min<size_t>(chain.size(), ITEM_GRAPHIC_SIZE), at);
+        put_icon(&f[HAND_GRAPHICS.offset + it.slot * HAND_GRAPHIC_SIZE], it.icon);
+    }
 }
 
 void add_level_showcase(LevelRecord& r, UserFile& u) {

@@ -5,6 +5,7 @@
 
 #include "lib/johab.h"
 #include "starter/kit.h"
+#include "starter/level_showcase.h"
 
 namespace starter {
 
@@ -94,6 +95,8 @@ std::vector<LevelRecord> kit_levels() {
         std::memset(r.cells, WALL, sizeof r.cells);
     }
     first_level(levels[0]);
+    UserFile items;  // the showcase's item instances go to USER.ORG through kit_user
+    add_level_showcase(levels[0], items);
     // Each level's bottom layer is the next level's top layer.
     for (int n = 0; n + 1 < LEVEL_COUNT; n++)
         std::memcpy(levels[n + 1].cells, levels[n].cells + 6 * MAP_LAYER_SIZE, MAP_LAYER_SIZE);

@@ -4,6 +4,7 @@
 #include "lib/johab.h"
 #include "starter/draw.h"
 #include "starter/kit.h"
+#include "starter/level_showcase.h"
 
 namespace starter {
 
@@ -137,6 +138,8 @@ UserFile kit_user() {
         it[19] = it[20] = 0xFF;
         it[28] = 0xFF;
     }
+    LevelRecord level1;  // the showcase's chains go to LMAP.ORG through kit_levels
+    add_level_showcase(level1, u);
     ETC_DATA& e = u.etc;
     e.x = 6;
     e.y = 1;

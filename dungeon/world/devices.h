@@ -44,8 +44,25 @@ void devices_tick();
 // something (effect played, walking stopped).
 bool operate_wall_device(int n);
 
-// Drawing into the view through the renderer's hooks.
+// Drawing into the view through the renderer's hooks. A view cell names the face: its depth,
+// vertical place and column (2 straight ahead); the corners come from the renderer.
 struct ViewCell;
+// shown 1 filled, -1 outline only (a hidden device while lkmode is on).
+void draw_wall_device(const ViewCell& cell, int shown, int picture, int state);
+void draw_wall_device_side(const ViewCell& cell, int shown);
+void draw_floor_device(const ViewCell& cell, int shown);
+void draw_warp(const ViewCell& cell, int colour);
+void draw_warp_outline(const ViewCell& cell, int colour);
+// Picture 0..7 of the level's wall devices in state 0 / 1, on the wall straight ahead.
+void draw_device_picture(int picture, int state);
+void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, int colour, int pattern);
+// Corners in order around the quad; filled as 0-1-2 and 0-3-2.
+void fill_quad(const int x[4], const int y[4], int colour, int pattern);
+// Where a device's rectangle lies on the wall of `cell` seen head-on (front faces): x0..x1,
+// y0..y1 in view pixels and rows. False when the face is not in the tables.
+bool wall_device_rect(const ViewCell& cell, int* x0, int* y0, int* x1, int* y1);
+
+// The hooks: the devices on one face; the id of the one under the pick point, else 0.
 int draw_wall_devices_of_cell(const ViewCell& cell, int face_kind);
 void draw_floor_devices_of_cell(const ViewCell& cell);
 // Installs the device, item and door drawing into render_hooks.

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "dungeon/world/devices.h"
+#include "dungeon/world/icons.h"
 #include "dungeon/world/map.h"
+#include "dungeon/world/render.h"
+#include "dungeon/world/sprites.h"
 #include "dungeon/world/system.h"
 #include "platform/dos.h"
 #include "sound/bgm.h"
@@ -408,4 +411,82 @@ int monster_at_slot(int x, int floor, int z, int slot) { return find_monster_at_
 int find_monster_at_slot(int x, int floor, int z, int slot) {
     const int want = slot < 3 ? slot : quarter_of(slot);
     return for_monsters(x, floor, z, [&](int place) { return place == want; });
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+namespace {
+
+// The hand icon shrunk for the middle and far sizes: every second (fourth) row, the left two
+// bytes (one byte), thinned by a mask.
+void draw_item_icon_in_view(int definition, const SpritePlace& at) {
+    uint8_t icon[HAND_ICON_BYTES];
+    if (!read_hand_icon(definition, icon_sheet_segment, icon)) return;
+    static const int kBytes[3] = {3, 2, 1}, kRows[3] = {12, 6, 3}, kStep[3] = {1, 2, 4};
+    static const uint8_t kMask[3] = {0xFF, 0xDD, 0x55};
+    const int k = at.size - 1;
+    if (k < 0 || k > 2) return;
+    uint8_t data[HAND_ICON_BYTES];
+    const int w = kBytes[k], h = kRows[k];
+    for (int p = 0; p < 4; ++p)
+        for (int r = 0; r < h; ++r)
+            for (int b = 0; b < w; ++b)
+                data[p * w * h + r * w + b] = uint8_t(icon[p * 36 + r * kStep[k] * 3 + b] & kMask[k]);
+    Tile::put(at.column, at.row, w, h, data);
+}
+
+}  // namespace
+
+void draw_item(const ViewCell& c, int index, int view_slot) {
+    if (index <= 0 || index >= ITEM_COUNT || !item_records) return;
+    const uint8_t* it = item_ptr(index);
+    int d = item_get16(index, ITEM_DEFINITION);
+    const int8_t motion = int8_t(it[ITEM_MOTION]);
+    if (motion >= 0 && motion <= 3 && item_definition_valid(d)) {
+        const int thrown = item_record(d)[REC_ON_THROW];
+        if (thrown != 0 && thrown != 255) d = thrown;
+    }
+    if (!item_definition_valid(d)) return;
+    if (etc_data.imode) {
+        SpritePlace at;
+        if (sprite_place(c.depth, c.place, c.column, SPRITE_ITEM, view_slot, &at))
+            draw_item_icon_in_view(d, at);
+        return;
+    }
+    ItemPictureCacheEntry* e = item_picture_entry(d);
+    if (!e) return;
+    // Only sprites that lie wholly inside the entry's bytes are drawn.
+    uint8_t* sprites[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        uint8_t* sp = e->sprite[k];
+        if (!sp) continue;
+        const unsigned at = unsigned(sp - e->buffer);
+        if (at + 6 > kGraphic) continue;
+        if (at + 6 + 4u * sp[4] * sp[5] <= kGraphic) sprites[k] = sp;
+    }
+    draw_cut_sprite(c.depth, c.place, c.column, SPRITE_ITEM, view_slot, sprites);
+}
+
+void draw_items_of_cell(const ViewCell& c, int pass) {
+    // The view slots of each pass: back lower, back upper, front lower, front upper.
+    int first;
+    switch (pass) {
+    case 0: first = 9; break;
+    case 2: first = 5; break;
+    case 4: first = 7; break;
+    case 7: first = 3; break;
+    default: return;
+    }
+    const uint16_t* head = chain_head(c.x, c.layer, c.z);
+    if (!head || !item_instances) return;
+    int id = *head;
+    for (int steps = 0; id > 0 && id < ITEM_COUNT && steps < ITEM_COUNT; ++steps) {
+        const int slot = slot_to_view(item_ptr(id)[ITEM_SLOT]);
+        if (slot == first || slot == first + 1) {
+            pick_thing_begin();
+            draw_item(c, id, slot);
+            pick_thing_end(PICK_ITEM, id, slot);
+        }
+        id = object_next(id);
+    }
 }

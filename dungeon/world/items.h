@@ -112,6 +112,10 @@ StepResult step_position(int x, int floor, int z, int slot, int direction);
 // A view slot (as the view shows places 3..10) turned into the world slot for a party facing v.
 int view_slot_to_world(int slot, int v);
 
-// The render hook: the items of a view cell whose place belongs to the content pass.
+// Draws item `index` at view slot `view_slot` (3..10) of the view cell: its picture from the
+// cache, or its hand icon while the brief display (ETC_DATA imode) is on.
 struct ViewCell;
+void draw_item(const ViewCell& cell, int index, int view_slot);
+// The render hook: the items of a view cell whose place belongs to the content pass (0 back
+// lower, 2 back upper, 4 front lower, 7 front upper), each tested for the pick.
 void draw_items_of_cell(const ViewCell& cell, int pass);

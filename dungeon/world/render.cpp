@@ -571,7 +571,12 @@ struct FaceContext {
 };
 FaceContext face;
 
+uint8_t floor_thing_code = 0;
+int floor_thing_id = 0;
+
 void finish_face(int cell, uint8_t face_kind, int old) {
+    floor_thing_code = 0;
+    floor_thing_id = 0;
     bool on_plate = false;
     int device = 0;
     if (cell >= 17 && cell <= 31 && (cell & face.face_bit) && render_hooks.text_plate &&
@@ -581,16 +586,135 @@ void finish_face(int cell, uint8_t face_kind, int old) {
         device = render_hooks.wall_devices(face.cell, face_kind);
     if (face_kind == PICK_FACE_PLANE && render_hooks.floor_devices && face.cell.place >= 2)
         render_hooks.floor_devices(face.cell);
-    if (vtl_vram.getptI(pick_x, pick_y, old)) return;
+    // A device picture may set plane 3 at the point itself; the device still covers it.
+    if (vtl_vram.getptI(pick_x, pick_y, old) && !device && !floor_thing_code) return;
     uint8_t code = is_liquid(cell) ? uint8_t(cell) : PICK_WALL;
     if (on_plate) code = PICK_TEXT_WALL;
     if (device) code = face_kind == PICK_FACE_FRONT ? PICK_FRONT_DEVICE : PICK_WALL_DEVICE;
     if (face_kind == PICK_FACE_PLANE && face.cell.depth > 0 && (face.raw_neighbour >> 4) == 5)
         code = PICK_PASSAGE;
+    if (floor_thing_code) code = floor_thing_code, device = floor_thing_id;
     set_pick(code, face.cell, face_kind, device);
 }
 
 }  // namespace
+
+void pick_floor_thing(uint8_t code, int id) {
+    floor_thing_code = code;
+    floor_thing_id = id;
+}
+
+void view_pick_point(int* x, int* y) {
+    *x = pick_x;
+    *y = pick_y;
+}
+
+// ---- Face corners ------------------------------------------------------------------------
+
+namespace {
+
+// Pixel p (0..15, left to right) of a view word: the low byte holds the left eight pixels.
+inline bool word_pixel(uint16_t mask, int p) { return mask >> (p < 8 ? 7 - p : 23 - p) & 1; }
+int first_pixel(uint16_t mask) {
+    for (int p = 0; p < 16; ++p)
+        if (word_pixel(mask, p)) return p;
+    return 0;
+}
+int last_pixel(uint16_t mask) {
+    for (int p = 15; p >= 0; --p)
+        if (word_pixel(mask, p)) return p;
+    return 15;
+}
+
+// The rows of a face shape: for each row the leftmost and rightmost pixel.
+bool span_quad(const uint8_t* p, bool edges_vertical, FaceQuad* q) {
+    int left[VIEW_H], right[VIEW_H];
+    for (int r = 0; r < VIEW_H; ++r) left[r] = VIEW_W, right[r] = -1;
+    for (int guard = 0; guard < 4 * VIEW_H; ++guard) {
+        unsigned n = p[0];
+        if (n == 0) break;
+        uint16_t lm = get16(p + 2), rm = get16(p + 4);
+        unsigned w = get16(p + 6);
+        int row = int(w / VIEW_WORDS), col = int(w % VIEW_WORDS);
+        int a = col * 16 + first_pixel(lm);
+        int b = (col + int(n) - 1) * 16 + last_pixel(n == 1 ? lm : rm);
+        if (row < VIEW_H) {
+            if (a < left[row]) left[row] = a;
+            if (b > right[row]) right[row] = b;
+        }
+        p += 8 + 4 * n;
+    }
+    int top = -1, bottom = -1, xl = VIEW_W, xr = -1;
+    for (int r = 0; r < VIEW_H; ++r) {
+        if (right[r] < 0) continue;
+        if (top < 0) top = r;
+        bottom = r;
+        if (left[r] < xl) xl = left[r];
+        if (right[r] > xr) xr = right[r];
+    }
+    if (top < 0) return false;
+    if (edges_vertical) {
+        // Side faces: upright left and right edges, slanted top and bottom.
+        int lt = -1, lb = -1, rt = -1, rb = -1;
+        for (int r = top; r <= bottom; ++r) {
+            if (right[r] < 0) continue;
+            if (left[r] <= xl && xl <= right[r]) {
+                if (lt < 0) lt = r;
+                lb = r;
+            }
+            if (left[r] <= xr && xr <= right[r]) {
+                if (rt < 0) rt = r;
+                rb = r;
+            }
+        }
+        *q = FaceQuad{{xl, xr, xr, xl}, {lt, rt, rb, lb}};
+    } else {
+        // Ceilings and floors: level far and near edges, slanted sides.
+        *q = FaceQuad{{left[top], right[top], right[bottom], left[bottom]}, {top, top, bottom, bottom}};
+    }
+    return true;
+}
+
+}  // namespace
+
+bool view_face_quad(const ViewCell& cell, int face_kind, FaceQuad* q) {
+    const int d = cell.depth, c = cell.column, v = cell.place;
+    if (c < 0 || c > 4) return false;
+    if (face_kind == PICK_FACE_SIDE) {
+        static const int cls[5] = {0, 1, -1, 2, 3};
+        const int level = v + 1;
+        if (d < 0 || d > 3 || cls[c] < 0 || level < 0 || level > 5) return false;
+        const uint8_t* p = side_table[d * 24 + level * 4 + cls[c]];
+        if (!p) return false;
+        map_bank(2);
+        const bool ok = span_quad(p, true, q);
+        map_bank(0);
+        return ok;
+    }
+    if (face_kind == PICK_FACE_PLANE) {
+        const int k = v == 0 ? 1 : v == 2 ? 2 : v == 3 ? 3 : -1;
+        if (d < 0 || d > 3 || k < 0) return false;
+        const uint8_t* p = plane_table[d * 20 + k * 5 + c];
+        if (!p) return false;
+        map_bank(1);
+        const bool ok = span_quad(p, false, q);
+        map_bank(0);
+        return ok;
+    }
+    if (d < 1 || d > 3 || v < 0 || v > 3) return false;
+    const Zdatas& z = front_table[d - 1][v][c];
+    if (!z.dp) return false;
+    map_bank(1);
+    const uint8_t* e = z.dp - 12;
+    const int w = e[2], h = e[4], start = get16(e + 10);
+    const uint16_t lm = get16(e + 6), rm = get16(e + 8);
+    map_bank(0);
+    const int col = start % VIEW_WORDS;
+    const int top = start / VIEW_WORDS + (v - 1) * h + (d == 1 && c >= 1 && c <= 3 ? 1 : 0);
+    const int x0 = col * 16 + first_pixel(lm), x1 = (col + w - 1) * 16 + last_pixel(w == 1 ? lm : rm);
+    *q = FaceQuad{{x0, x1, x1, x0}, {top, top, top + h - 1, top + h - 1}};
+    return true;
+}
 
 void VtlVram::LoadDpDataYL(int row, int column, int layer, int cell) {
     const uint8_t* p = side_table[row * 24 + layer * 4 + column];

@@ -112,7 +112,7 @@ bool build_plane_table(unsigned size);
 enum PickCode : uint8_t {
     PICK_NONE = 0, PICK_WALL = 1, PICK_WATER = 2, PICK_FIRE = 3, PICK_POISON = 4,
     PICK_LADDER = 5, PICK_DOOR_CLOSED = 6, PICK_ITEM = 7, PICK_MONSTER = 8,
-    PICK_WALL_DEVICE = 9, PICK_TEXT_WALL = 10, PICK_PASSAGE = 11, PICK_FLOOR_DEVICE = 12,
+    PICK_WALL_DEVICE = 9, PICK_TEXT_WALL = 10, PICK_PASSAGE = 11, PICK_WARP = 11, PICK_FLOOR_DEVICE = 12,
     PICK_FRONT_DEVICE = 13, PICK_DOOR_OPEN = 14,
 };
 enum PickFace : uint8_t { PICK_FACE_SIDE = 0, PICK_FACE_FRONT = 1, PICK_FACE_PLANE = 2 };
@@ -140,6 +140,18 @@ extern int pick_point_x, pick_point_y;
 // being drawn); otherwise the colour is put back.
 void pick_thing_begin();
 bool pick_thing_end(uint8_t code, int id, int slot);
+
+// ---- Face corners ------------------------------------------------------------------------
+
+// The four corners of a face as it lies in the view (pixels x, view rows y): top left, top
+// right, bottom right, bottom left. Taken from the face's prepared shape, so a side or plane
+// face is the part inside the view; a front face is its whole rectangle, which may reach past
+// the top or bottom row.
+struct FaceQuad {
+    int x[4] = {}, y[4] = {};
+    int left() const { return x[0] < x[3] ? x[0] : x[3]; }
+    int right() const { return x[1] > x[2] ? x[1] : x[2]; }
+};
 
 // ---- Things drawn by other parts ---------------------------------------------------------
 
@@ -171,6 +183,17 @@ struct RenderHooks {
     const int8_t* xyzmode = nullptr;
 };
 extern RenderHooks render_hooks;
+
+// The corners of the face of view cell `cell` that the renderer draws as face_kind (PICK_FACE_SIDE:
+// the side face of columns 0, 1, 3, 4; PICK_FACE_PLANE: the floor of places 2, 3 or the ceiling
+// of place 0; PICK_FACE_FRONT: the front of the cell, depth 1..3). False when there is no such
+// face in the tables.
+bool view_face_quad(const ViewCell& cell, int face_kind, FaceQuad* out);
+// The view point of this frame's pick (view pixels and rows; may lie outside the view).
+void view_pick_point(int* x, int* y);
+// A floor device or warp drawn by the floor hook over the pick point: the floor face's pick
+// then names it (code 11 warp, 12 floor device) instead of the floor.
+void pick_floor_thing(uint8_t code, int id);
 
 // ---- Helpers shared with tests -----------------------------------------------------------
 

@@ -439,6 +439,7 @@ void change_level() {
 int run_loop() {
     ETC_DATA& e = etc_data;
     install_door_sprites();
+    install_world_render_hooks();
     draw_action_panel();
     held_item = e.amode_sub;
     hand_mode = -2;

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -153,15 +154,58 @@ TEST_F(StarterKit, PaletteAndSettings) {
     EXPECT_EQ(env.acmode & ~3, 0);
 }
 
-TEST_F(StarterKit, EveryPoolOfEveryLevelIsFree) {
+// The ids in the chain of a cell, as far as they name records (a loop or a bad id ends it).
+std::vector<int> chain_ids(const LevelRecord& r, const UserFile& u, int x, int layer, int z) {
+    std::vector<int> ids;
+    int id = r.heads[LevelRecord::head_index(x, layer, z)];
+    while (id > 0 && id != 0xFFFF && ids.size() < 64) {
+        ids.push_back(id);
+        if (id < 1024) id = get_s16(u.items[id] + 19);
+        else if (id >= 0x1000 && id < 0x1000 + 128) id = get_s16(&r.devices[id - 0x1000][10]);
+        else break;
+    }
+    return ids;
+}
+
+TEST_F(StarterKit, PoolsAreFreeExceptTheFirstLevelsShowcase) {
     std::vector<LevelRecord> lv = levels();
+    UserFile u;
+    std::vector<uint8_t> user = file("USER.ORG");
+    std::string error;
+    ASSERT_TRUE(u.decode(user.data(), user.size(), error)) << error;
     for (int n = 0; n < LEVEL_COUNT; n++) {
         const LevelRecord& r = lv[n];
-        for (int i = 0; i < 128; i++) ASSERT_EQ(get_s16(&r.devices[i][10]), -1) << n << " device " << i;
+        for (int i = 0; i < 128; i++) {
+            if (n > 0) ASSERT_EQ(get_s16(&r.devices[i][10]), -1) << n << " device " << i;
+            if (get_s16(&r.devices[i][10]) == -1) continue;
+            // A placed device sits in the chain of its own cell, of a type that exists.
+            const uint8_t* d = r.devices[i];
+            EXPECT_TRUE(d[1] >= 2 && d[1] <= 7) << "device " << i;
+            ASSERT_TRUE(d[6] < 40 && d[7] < 5 && d[8] < 40) << "device " << i;
+            std::vector<int> ids = chain_ids(r, u, d[6], d[7] + 1, d[8]);
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x1000 + i), 1) << "device " << i;
+            if (d[1] != 6) {
+                // A keyhole's byte 4 is its key, the others' the OFF event.
+                for (int b : {3, 4})
+                    if (d[b] < 200 && !(b == 4 && d[1] == 2))
+                        EXPECT_NE(r.events[d[b]][0], 255) << "device " << i << " names a free event";
+            } else {
+                ASSERT_TRUE(d[2] < 40 && d[3] < 5 && d[4] < 40) << "warp " << i << " leads off the grid";
+                EXPECT_FALSE(solid(r.cells[LevelRecord::cell_index(d[2], d[3] + 1, d[4])]))
+                    << "warp " << i << " leads into rock";
+            }
+        }
         for (int i = 0; i < 48; i++) ASSERT_EQ(get_s16(&r.monsters[i][58]), -1) << n << " monster " << i;
-        for (int i = 0; i < 200; i++) ASSERT_EQ(r.events[i][0], 255) << n << " event " << i;
+        for (int i = 0; i < 200; i++) {
+            if (n > 0) ASSERT_EQ(r.events[i][0], 255) << n << " event " << i;
+            if (r.events[i][0] == 255) continue;
+            EXPECT_TRUE(r.events[i][0] >= 1 && r.events[i][0] <= 25) << "event " << i;
+            const int next = r.events[i][1];
+            if (next < 200) EXPECT_NE(r.events[next][0], 255) << "event " << i << " chains to a free event";
+        }
         for (int i = 0; i < 256; i++) ASSERT_EQ(r.countdown[i], 255) << n << " queue " << i;
-        for (int i = 0; i < MAP_HEADS; i++) ASSERT_TRUE(r.heads[i] == 0 || r.heads[i] == 0xFFFF) << n;
+        if (n > 0)
+            for (int i = 0; i < MAP_HEADS; i++) ASSERT_TRUE(r.heads[i] == 0 || r.heads[i] == 0xFFFF) << n;
         for (int e = n == 0 ? 1 : 0; e < 10; e++) EXPECT_EQ(r.text_walls[3 * e], 0) << n << " text wall " << e;
         EXPECT_EQ(r.song_name(), "") << n;
         for (int i = 0; i < MAP_VISITED; i++) ASSERT_EQ(r.visited[i], 0) << n;
@@ -301,24 +345,56 @@ TEST_F(StarterKit, UserFilesHoldTheParty) {
     }
     EXPECT_EQ(u.etc.ld, 0);
     EXPECT_EQ(u.etc.amode_sub, 0);
+    // The only items are the first level's, each in the chain of its cell there, of a
+    // definition the catalogue names; nothing is in a container.
+    std::vector<LevelRecord> lv = levels();
+    std::vector<uint8_t> common = file("COMMON.DAT");
+    int placed = 0;
     for (int i = 0; i < 1024; i++) {
-        ASSERT_EQ(get_u16(u.items[i]), 0) << "item " << i;
-        ASSERT_EQ(get_s16(u.items[i] + 19), -1) << "item " << i;
+        const uint8_t* it = u.items[i];
+        if (get_u16(it) == 0) {
+            ASSERT_EQ(get_s16(it + 19), -1) << "item " << i;
+            continue;
+        }
+        placed++;
+        const int d = get_u16(it);
+        ASSERT_TRUE(i > 0 && d >= 1 && d < 200) << "item " << i;
+        EXPECT_NE(common[ITEM_RECORDS.offset + d * ITEM_RECORD_SIZE], 0) << "item " << i << " has no name";
+        EXPECT_EQ(get_u16(it + 9), get_u16(&common[ITEM_RECORDS.offset + d * ITEM_RECORD_SIZE + 81])) << i;
+        ASSERT_EQ(it[13], 1);
+        ASSERT_TRUE(it[14] < 40 && it[15] < 5 && it[16] < 40 && it[17] >= 7 && it[17] <= 10) << "item " << i;
+        EXPECT_EQ(it[21], 0) << "item " << i << " is not at rest";
+        std::vector<int> ids = chain_ids(lv[0], u, it[14], it[15] + 1, it[16]);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), i), 1) << "item " << i;
+        EXPECT_TRUE(solid(lv[0].cell(it[14], it[15] + 2, it[16]))) << "item " << i << " would fall";
     }
+    EXPECT_GT(placed, 0);
     for (uint16_t c : u.chests) ASSERT_EQ(c, 0);
 }
 
 TEST_F(StarterKit, CommonDataRegions) {
     std::vector<uint8_t> f = file("COMMON.DAT");
     ASSERT_GT(f.size(), PATCH_AREA);
+    // The item slots are empty but for the definitions of the first level's items, which have
+    // a name, all three pictures and a hand icon.
+    std::set<int> used;
+    {
+        UserFile u;
+        std::vector<uint8_t> user = file("USER.ORG");
+        std::string error;
+        ASSERT_TRUE(u.decode(user.data(), user.size(), error)) << error;
+        for (auto& it : u.items)
+            if (get_u16(it)) used.insert(get_u16(it));
+    }
     for (int s = 0; s < ITEM_SLOTS; s++) {
         CutSprite chain[3];
         std::string error;
         ASSERT_TRUE(read_sprite_chain(&f[ITEM_GRAPHICS.offset + s * ITEM_GRAPHIC_SIZE], ITEM_GRAPHIC_SIZE,
                                       ITEM_CHAIN, chain, error))
             << s << ": " << error;
-        for (auto& c : chain) EXPECT_TRUE(c.empty()) << s;
-        EXPECT_EQ(f[ITEM_RECORDS.offset + s * ITEM_RECORD_SIZE], 0) << "item " << s << " has a name";
+        const bool in_use = used.count(s) > 0;
+        for (auto& c : chain) EXPECT_EQ(c.empty(), !in_use) << s;
+        EXPECT_EQ(f[ITEM_RECORDS.offset + s * ITEM_RECORD_SIZE] != 0, in_use) << "item " << s;
     }
     for (int r = 0; r < ITEM_SLOTS; r++) ASSERT_EQ(f[ITEM_SLOT_MAP.offset + r], r);
     for (int r = 0; r < MAGIC_SLOTS; r++) ASSERT_EQ(f[MAGIC_SLOT_MAP.offset + r], r);
@@ -361,7 +437,7 @@ TEST_F(StarterKit, CommonDataRegions) {
     for (int c : {0, 200, 202, 203})
         EXPECT_TRUE(drawn(HAND_GRAPHICS.offset + c * HAND_GRAPHIC_SIZE, HAND_GRAPHIC_SIZE)) << c;
     for (int c = 1; c < 200; c++)
-        ASSERT_FALSE(drawn(HAND_GRAPHICS.offset + c * HAND_GRAPHIC_SIZE, HAND_GRAPHIC_SIZE)) << c;
+        ASSERT_EQ(drawn(HAND_GRAPHICS.offset + c * HAND_GRAPHIC_SIZE, HAND_GRAPHIC_SIZE), used.count(c) > 0) << c;
     for (int facing = 0; facing < 4; facing++)
         EXPECT_TRUE(drawn(COMPASS_PICTURES.offset + facing * 1024, 1024)) << facing;
     for (int i = 0; i < 4; i++)
