@@ -35,35 +35,28 @@ struct Event {
     uint16_t value, length;
 };
 
-// Tempo list: 3-byte short events (bit 15 clear) and 4-byte long ones.
-Event read_tempo_event(uint16_t& ptr) {
-    uint16_t v = word_at(ptr);
-    Event e{uint16_t(v & 0x7FFF), 0};
-    if (v & 0x8000) {
-        e.length = word_at(ptr + 2u);
-        ptr = clamp_ptr(ptr + 4u);
+// A list event: the value, then a length byte (0 for 256) or, in a long event (the value's top
+// bit set), a length word. Tempo values are words, the other lists' values bytes.
+Event read_event(uint16_t& ptr, unsigned value_size) {
+    const uint16_t flag = value_size == 2 ? 0x8000 : 0x80;
+    const uint16_t v = value_size == 2 ? word_at(ptr) : byte_at(ptr);
+    Event e{uint16_t(v & (flag - 1)), 0};
+    if (v & flag) {
+        e.length = word_at(ptr + value_size);
+        ptr = clamp_ptr(ptr + value_size + 2u);
     } else {
-        uint8_t n = byte_at(ptr + 2u);
+        uint8_t n = byte_at(ptr + value_size);
         e.length = n ? n : 256;
-        ptr = clamp_ptr(ptr + 3u);
+        ptr = clamp_ptr(ptr + value_size + 1u);
     }
     return e;
 }
 
-// Instrument, volume and pitch lists: 2-byte short events (bit 7 clear) and 3-byte long ones.
-Event read_byte_event(uint16_t& ptr) {
-    uint8_t v = byte_at(ptr);
-    Event e{uint16_t(v & 0x7F), 0};
-    if (v & 0x80) {
-        e.length = word_at(ptr + 1u);
-        ptr = clamp_ptr(ptr + 3u);
-    } else {
-        uint8_t n = byte_at(ptr + 1u);
-        e.length = n ? n : 256;
-        ptr = clamp_ptr(ptr + 2u);
-    }
-    return e;
-}
+// Tempo list: 3-byte short events and 4-byte long ones.
+Event read_tempo_event(uint16_t& ptr) { return read_event(ptr, 2); }
+
+// Instrument, volume and pitch lists: 2-byte short events and 3-byte long ones.
+Event read_byte_event(uint16_t& ptr) { return read_event(ptr, 1); }
 
 uint16_t skip_byte_list(uint16_t ptr) {
     for (;;) {

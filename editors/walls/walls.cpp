@@ -162,6 +162,12 @@ constexpr float Z_FAR[4] = {1, 2, 3, 4};
 float proj_x(float l, float z) { return 200 + 300 * l / z; }
 float proj_y(float v, float z) { return 100 + 75 * v / z; }
 
+// Corner k of a quad: the point (l, v) at depth z, projected.
+void put_corner(FaceQuad& q, int k, float l, float v, float z) {
+    q.p[2 * k] = proj_x(l, z);
+    q.p[2 * k + 1] = proj_y(v, z);
+}
+
 bool side_present(int c, int d, int e) {
     if (c == 1 || c == 2) {
         if (d <= 1) return e >= 1 && e <= 3;
@@ -201,14 +207,10 @@ FaceQuad side_quad(int c, int d, int e) {
     float l = c - 1.5f, top = 3.0f * e - 7, bottom = 3.0f * e - 4;
     float zn = Z_NEAR[d], zf = Z_FAR[d];
     q.present = true;
-    q.p[0] = proj_x(l, zn);
-    q.p[1] = proj_y(top, zn);
-    q.p[2] = proj_x(l, zf);
-    q.p[3] = proj_y(top, zf);
-    q.p[4] = proj_x(l, zn);
-    q.p[5] = proj_y(bottom, zn);
-    q.p[6] = proj_x(l, zf);
-    q.p[7] = proj_y(bottom, zf);
+    put_corner(q, 0, l, top, zn);
+    put_corner(q, 1, l, top, zf);
+    put_corner(q, 2, l, bottom, zn);
+    put_corner(q, 3, l, bottom, zf);
     return q;
 }
 
@@ -221,14 +223,10 @@ FaceQuad plane_quad(int c, int d, int j) {
     if (c == 0) zn = 3, zf = 4;  // the ceiling of the level above, seen only from depth 2
     float zu = c <= 1 ? zn : zf, zl = c <= 1 ? zf : zn;
     q.present = true;
-    q.p[0] = proj_x(ll, zu);
-    q.p[1] = proj_y(v, zu);
-    q.p[2] = proj_x(lr, zu);
-    q.p[3] = proj_y(v, zu);
-    q.p[4] = proj_x(ll, zl);
-    q.p[5] = proj_y(v, zl);
-    q.p[6] = proj_x(lr, zl);
-    q.p[7] = proj_y(v, zl);
+    put_corner(q, 0, ll, v, zu);
+    put_corner(q, 1, lr, v, zu);
+    put_corner(q, 2, ll, v, zl);
+    put_corner(q, 3, lr, v, zl);
     return q;
 }
 
