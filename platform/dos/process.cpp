@@ -44,13 +44,28 @@ std::string deliverable(const char* path) {
     return host;
 }
 
-std::vector<char*> host_argv(const std::string& exe, const char* const argv[]) {
-    std::vector<char*> args;
-    args.push_back(const_cast<char*>(exe.c_str()));
+// A DOS program and its arguments as the host runs them: argv[0] is the host path.
+struct HostProgram {
+    std::string exe;
+    std::vector<char*> args;  // points into exe: filled in place, never copied
+
+    HostProgram() = default;
+    HostProgram(const HostProgram&) = delete;
+    HostProgram& operator=(const HostProgram&) = delete;
+};
+
+// False, with DOS's "file not found", when no deliverable stands for the name.
+bool host_program(const char* path, const char* const argv[], HostProgram& p) {
+    p.exe = deliverable(path);
+    if (p.exe.empty()) {
+        dos::set_error(DOSERR_NO_FILE);
+        return false;
+    }
+    p.args.push_back(p.exe.data());
     if (argv && argv[0])
-        for (int i = 1; argv[i]; ++i) args.push_back(const_cast<char*>(argv[i]));
-    args.push_back(nullptr);
-    return args;
+        for (int i = 1; argv[i]; ++i) p.args.push_back(const_cast<char*>(argv[i]));
+    p.args.push_back(nullptr);
+    return true;
 }
 
 int exit_code(int status) {
@@ -70,12 +85,8 @@ void enter_current_dir() {
 
 int dos_spawn(const char* path, const char* const argv[]) {
     detail::machine_init();
-    std::string exe = deliverable(path);
-    if (exe.empty()) {
-        dos::set_error(DOSERR_NO_FILE);
-        return -1;
-    }
-    std::vector<char*> args = host_argv(exe, argv);
+    HostProgram prog;
+    if (!host_program(path, argv, prog)) return -1;
     // A pipe that closes on a successful exec tells a failed start from the child's own code.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
@@ -92,7 +103,7 @@ int dos_spawn(const char* path, const char* const argv[]) {
     }
     if (child == 0) {
         close(report[0]);
-        execv(exe.c_str(), args.data());
+        execv(prog.exe.c_str(), prog.args.data());
         int e = errno;
         ssize_t w = write(report[1], &e, sizeof e);
         (void)w;
@@ -118,15 +129,11 @@ int dos_spawn(const char* path, const char* const argv[]) {
 
 int dos_exec(const char* path, const char* const argv[]) {
     detail::machine_init();
-    std::string exe = deliverable(path);
-    if (exe.empty()) {
-        dos::set_error(DOSERR_NO_FILE);
-        return -1;
-    }
-    std::vector<char*> args = host_argv(exe, argv);
+    HostProgram prog;
+    if (!host_program(path, argv, prog)) return -1;
     std::fflush(nullptr);
     // The machine's mapping is inherited through KIT_MACHINE_FD; the DOS handles close.
-    execv(exe.c_str(), args.data());
+    execv(prog.exe.c_str(), prog.args.data());
     dos::set_error(DOSERR_NO_FILE);
     return -1;
 }
