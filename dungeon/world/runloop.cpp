@@ -160,6 +160,15 @@ void bounded(char out[14], const char* field) {
     out[13] = 0;
 }
 
+// Level changes wait while the editor picks a position.
+bool picking_shuts_boundary() { return pick_mode && etc_data.ymode == 1; }
+
+// The boundary layer (0 or 6) leads nowhere: a pick, or no level beyond the first or the last.
+bool boundary_shut(int layer) {
+    if (picking_shuts_boundary()) return true;
+    return layer == 6 ? etc_data.fl >= LEVEL_COUNT : etc_data.fl <= 1;
+}
+
 bool same_song(const char* a, const char* b) { return std::strncmp(a, b, 13) == 0; }
 
 void play_song(const char* name) {
@@ -301,13 +310,13 @@ int run_3d_view() {
             BGM.effect("QRS"[(c & 15) - 2], 0);
 
         if ((e.y == 0 || e.y == 6) && c != 1) {
-            if (pick_mode && e.ymode == 1) {
+            if (picking_shuts_boundary()) {
                 _X_WINDOW(3, 21, 52, 24);
                 _X_CLRSCR();
                 _x_cprintf("%s", JOHAB("\a이벤트 설정 중과 삭제 모드에서는LEVEL 이동을 할 수 없습니다."));
                 restore();
                 c = so;
-            } else if ((e.y == 6 && e.fl >= LEVEL_COUNT) || (e.y == 0 && e.fl <= 1)) {
+            } else if (boundary_shut(e.y)) {
                 // There is no level beyond the first and the last: the way is shut like a wall.
                 BGM.effect('X', 0);
                 bump_message();
@@ -374,6 +383,9 @@ int run_3d_view() {
                 else
                     falling = below == 0;
             }
+            // A fall into a bottom layer the party may not pass would be taken back every frame,
+            // and no key is read while it falls: it stays above it.
+            if (falling && e.y + 1 == 6 && boundary_shut(6)) falling = false;
         }
 
         if (moved()) e.klock = 0;
