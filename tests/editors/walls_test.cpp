@@ -16,6 +16,7 @@
 
 #include "editors/walls/walls.h"
 #include "platform/dos.h"
+#include "tests/support/files.h"
 
 using namespace walls;
 
@@ -343,8 +344,7 @@ TEST(FreshStart, DumpPatchArea) {
     PatchArea a = build_patch_area(starter_wall_picture(), starter_ceiling_picture(),
                                    starter_floor_picture());
     std::vector<uint8_t> bytes = a.bytes();
-    std::ofstream(out, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::spit(out, bytes);
 }
 
 TEST(FreshStart, SameBytesEveryTime) {
@@ -364,11 +364,7 @@ TEST(FreshStart, SameBytesEveryTime) {
     };
     ASSERT_EQ(run(dir + "/a"), 0);
     ASSERT_EQ(run(dir + "/b"), 0);
-    auto read = [](const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-    };
-    std::vector<uint8_t> a = read(dir + "/a"), b = read(dir + "/b");
+    std::vector<uint8_t> a = testsupport::slurp(dir + "/a"), b = testsupport::slurp(dir + "/b");
     std::filesystem::remove_all(dir);
     ASSERT_GT(a.size(), 16u);
     EXPECT_EQ(a, b);
@@ -409,16 +405,14 @@ TEST(Files, StarterPicturesAndTheirConversionIntoCommon) {
     EXPECT_FALSE(error.empty());
 
     std::vector<uint8_t> before(PATCH_DIRECTORY_OFFSET + 100, 0x5A);
-    std::ofstream(dir / "COMMON.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(before.data()), std::streamsize(before.size()));
+    testsupport::spit(dir / "COMMON.DAT", before);
     ASSERT_TRUE(write_starter_wall_pictures(dir.string(), error)) << error;
 
     for (const char* name : {"YZ.SCP", "X1.SCP", "X2.SCP"})
         EXPECT_EQ(fs::file_size(dir / "DAT" / name), 24u + 33600) << name;
     EXPECT_EQ(fs::file_size(dir / "DAT" / "LADDER.SCP"), 24u + 17920);
 
-    std::ifstream f(dir / "COMMON.DAT", std::ios::binary);
-    std::vector<uint8_t> after((std::istreambuf_iterator<char>(f)), {});
+    std::vector<uint8_t> after = testsupport::slurp(dir / "COMMON.DAT");
     ASSERT_GT(after.size(), size_t(PATCH_DIRECTORY_OFFSET + 16));
     for (size_t i = 0; i < LADDER_IMAGES_OFFSET; i += 997) ASSERT_EQ(after[i], 0x5A) << i;
     EXPECT_EQ(after[LADDER_IMAGES_OFFSET - 1], 0x5A);
@@ -430,17 +424,15 @@ TEST(Files, StarterPicturesAndTheirConversionIntoCommon) {
 
 TEST(Files, ConvertOverDosPaths) {
     namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/wtXXXXXX";  // 8.3 components for the DOS layer
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    fs::path dir = tmpl;
+    const fs::path dir = testsupport::make_temp_dir("wt");  // 8.3 components for the DOS layer
+    ASSERT_FALSE(dir.empty()) << "no temporary directory";
     bool ok = false;
     std::string dos = pc::host_to_dos(dir.string(), &ok);
     ASSERT_TRUE(ok) << dir;
     auto p = [&](const char* name) { return dos + "\\" + name; };
 
     std::vector<uint8_t> common(PATCH_DIRECTORY_OFFSET + 16, 0);
-    std::ofstream(dir / "COMMON.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(common.data()), std::streamsize(common.size()));
+    testsupport::spit(dir / "COMMON.DAT", common);
     EXPECT_EQ(convert_walls(p("YZ.SCP").c_str(), p("X1.SCP").c_str(), p("X2.SCP").c_str(),
                             p("COMMON.DAT").c_str()),
               CONVERT_NO_WALL_PICTURE);
@@ -471,8 +463,7 @@ TEST(Files, ConvertOverDosPaths) {
     EXPECT_EQ(convert_ladder(p("LADDER.SCP").c_str(), p("COMMON.DAT").c_str()), CONVERT_NO_SOURCE);
     ASSERT_EQ(scp_save(p("LADDER.SCP").c_str(), starter_ladder_picture()), 0);
     EXPECT_EQ(convert_ladder(p("LADDER.SCP").c_str(), p("COMMON.DAT").c_str()), CONVERT_OK);
-    std::ifstream f(dir / "COMMON.DAT", std::ios::binary);
-    std::vector<uint8_t> after((std::istreambuf_iterator<char>(f)), {});
+    std::vector<uint8_t> after = testsupport::slurp(dir / "COMMON.DAT");
     std::vector<uint8_t> ladder = build_ladder_images(starter_ladder_picture());
     EXPECT_TRUE(std::equal(ladder.begin(), ladder.end(), after.begin() + LADDER_IMAGES_OFFSET));
     EXPECT_EQ(u32(after, PATCH_DIRECTORY_OFFSET), 16u);

@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -484,9 +485,8 @@ class DungeonConsole : public Console {
 protected:
     void SetUp() override {
         Console::SetUp();
-        char tmpl[] = "/tmp/txtXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = testsupport::make_temp_dir("tx");
+        ASSERT_FALSE(dir_.empty()) << "no temporary directory";
         pc::dos_set_drive(3, dir_.c_str());  // D:
         old_disk_ = pc::dos_getdisk();
         pc::dos_setdisk(3);
@@ -509,8 +509,7 @@ protected:
         Console::TearDown();
     }
     void write(const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir_ + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        testsupport::spit(dir_ + "/" + name, bytes);
     }
     std::string dir_;
     int old_disk_ = 2;

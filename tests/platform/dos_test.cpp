@@ -20,6 +20,7 @@
 #include "platform/ports.h"
 #include "platform/rtl.h"
 #include "platform/vga.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -27,21 +28,15 @@ namespace {
 
 constexpr int A = 0, C = 2, D = 3, E = 4;
 
-std::string read_host(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read_host(const std::string& path) { return testsupport::slurp_text(path); }
 
 // Drive C: is the build directory (the programs are C:\BIN\...), drive D: a fresh temporary
 // directory that is also the current directory; A: and B: have no disk.
 class Dos : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/dostestXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = testsupport::make_temp_dir("dt");
+        ASSERT_FALSE(dir_.empty()) << "no temporary directory";
         pc::dos_set_drive(C, KIT_BUILD_DIR);
         pc::dos_set_drive(D, dir_.c_str());
         pc::dos_set_drive(E, nullptr);
@@ -670,6 +665,17 @@ const char* const* args(std::initializer_list<const char*> a) {
     return v.data();
 }
 
+// Mode 12h with bytes 100h..10Fh of plane p holding 10h * p + i, for the video child to read.
+void video_pattern() {
+    pc::int10_set_mode(0x12);
+    for (int plane = 0; plane < 4; ++plane) {
+        pc::outportb(0x3C4, 2);
+        pc::outportb(0x3C5, uint8_t(1 << plane));
+        for (int i = 0; i < 16; ++i) pc::pokeb(0xA000, uint16_t(0x100 + i), uint8_t(0x10 * plane + i));
+    }
+    pc::outportb(0x3C5, 0x0F);
+}
+
 TEST_F(Dos, SpawnReturnsTheChildsExitCode) {
     struct Case {
         const char* code;
@@ -685,13 +691,7 @@ TEST_F(Dos, SpawnReturnsTheChildsExitCode) {
 }
 
 TEST_F(Dos, ChildSeesTheParentsVideoMemoryAndLeavesItsOwn) {
-    pc::int10_set_mode(0x12);
-    for (int plane = 0; plane < 4; ++plane) {
-        pc::outportb(0x3C4, 2);
-        pc::outportb(0x3C5, uint8_t(1 << plane));
-        for (int i = 0; i < 16; ++i) pc::pokeb(0xA000, uint16_t(0x100 + i), uint8_t(0x10 * plane + i));
-    }
-    pc::outportb(0x3C5, 0x0F);
+    video_pattern();
     EXPECT_EQ(pc::dos_spawn("DOSCHILD.EXE", args({"DOSCHILD.EXE", "video"})), 0);
     for (int plane = 0; plane < 4; ++plane)
         for (int i = 0; i < 16; ++i)
@@ -716,13 +716,7 @@ TEST_F(Dos, ChildSharesDrivesAndDirectoriesAndGetsItsArguments) {
 TEST_F(Dos, ExecReplacesTheProgramAndKeepsTheMachine) {
     // The child replaces itself; its parent waits for the same process and gets the new
     // program's exit code, and the replacement sees the video memory.
-    pc::int10_set_mode(0x12);
-    for (int plane = 0; plane < 4; ++plane) {
-        pc::outportb(0x3C4, 2);
-        pc::outportb(0x3C5, uint8_t(1 << plane));
-        for (int i = 0; i < 16; ++i) pc::pokeb(0xA000, uint16_t(0x100 + i), uint8_t(0x10 * plane + i));
-    }
-    pc::outportb(0x3C5, 0x0F);
+    video_pattern();
     EXPECT_EQ(pc::dos_spawn("DOSCHILD.EXE", args({"DOSCHILD.EXE", "exec", "exit", "42"})), 42);
     pc::pokeb(0xA000, 0x200, 0);
     EXPECT_EQ(pc::dos_spawn("DOSCHILD.EXE", args({"DOSCHILD.EXE", "exec", "video"})), 0);
