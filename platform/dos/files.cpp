@@ -170,16 +170,27 @@ int dos_creat(const char* path) {
     return fd < 0 ? -1 : dos::new_handle(fd, drive, 2);
 }
 
+namespace {
+
+// The file behind handle h, opened for the transfer and its drive ready; null (the DOS error
+// set) when not.
+dos::Handle* transfer_handle(int h, bool write) {
+    dos::Handle* f = dos::handle(h);
+    if (!f) return nullptr;
+    if (f->access == (write ? 0 : 1)) {  // opened for the other direction only
+        dos::set_error(DOSERR_ACCESS);
+        return nullptr;
+    }
+    return dos::access_drive(f->drive, write) ? f : nullptr;
+}
+
+}  // namespace
+
 int dos_read(int h, void* buf, unsigned count) {
     detail::machine_init();
     if (h == 0) return dos::console_read(buf, count);
-    dos::Handle* f = dos::handle(h);
+    dos::Handle* f = transfer_handle(h, false);
     if (!f) return -1;
-    if (f->access == 1) {
-        dos::set_error(DOSERR_ACCESS);
-        return -1;
-    }
-    if (!dos::access_drive(f->drive, false)) return -1;
     if (count > 0xFFFF) count = 0xFFFF;
     unsigned done = 0;
     char* p = static_cast<char*>(buf);
@@ -199,13 +210,8 @@ int dos_read(int h, void* buf, unsigned count) {
 int dos_write(int h, const void* buf, unsigned count) {
     detail::machine_init();
     if (h >= 1 && h <= 4) return dos::console_write(h, buf, count);
-    dos::Handle* f = dos::handle(h);
+    dos::Handle* f = transfer_handle(h, true);
     if (!f) return -1;
-    if (f->access == 0) {
-        dos::set_error(DOSERR_ACCESS);
-        return -1;
-    }
-    if (!dos::access_drive(f->drive, true)) return -1;
     if (count > 0xFFFF) count = 0xFFFF;
     unsigned done = 0;
     const char* p = static_cast<const char*>(buf);
