@@ -24,6 +24,7 @@
 #include "lib/text.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "sound/bgm.h"
 #include "sound/fm.h"
 
@@ -246,7 +247,8 @@ int run_3d_view() {
                     }
                 }
             }
-        } else if (INKEYBUF()) {
+        } else if (pc::kbhit()) {
+            // What GETKEY would read (a key pushed back for the line editors is not one).
             command = GETKEY();
             // Control codes do nothing; Esc stays a command (it ends a pick).
             if (command < 31 && command != 27) command = 0;
