@@ -160,9 +160,9 @@ void add_showcase_pictures(std::vector<uint8_t>& f) {
 }
 
 void add_level_showcase(LevelRecord& r, UserFile& u) {
-    // The key in the first room, a stone by its west wall: the stone opens the corridor's door
-    // when it lies on the plate in front of it.
-    item(r, u, 1, KEY, 1, 8, 1, 4, 9);
+    // A stone by the first room's west wall opens the corridor's door when it lies on the plate
+    // in front of it; the key lies in the hall beyond.
+    item(r, u, 1, KEY, 1, 23, 1, 6, 7);
     item(r, u, 2, STONE, 50, 4, 1, 7, 10);
 
     // Events. 0: the corridor door opens. 1, 2: the lower rooms flood and drain. 3 -> 4: a
@@ -181,12 +181,12 @@ void add_level_showcase(LevelRecord& r, UserFile& u) {
     uint8_t* e8 = event(r, 8, 10, {});
     std::memcpy(e8 + 18, "DUNGEON.MML", 12);
 
-    // Devices: any weight on the plate before the door (ON only); the toggle switch on the
+    // Devices: a stone on the plate before the door (ON only); the toggle switch on the
     // first room's west wall floods and drains; the stay-on switch on its south wall starts
     // the delayed chain; the push switch on the hall's north wall plays the scene; the keyhole
     // beside it opens the niche with the warp back to the first room; a plate in the hall
     // that the party steps on changes the song.
-    floor_device(r, u, 0, 11, 1, 6, 0, 0, 0, 254);
+    floor_device(r, u, 0, 11, 1, 6, 251, STONE, 0, 254);
     wall_device(r, u, 1, 3, 1, 2, 1, 5, 3, 1, 2);
     wall_device(r, u, 2, 4, 2, 4, 1, 9, 2, 3, 255);
     wall_device(r, u, 3, 5, 3, 19, 1, 2, 0, 5, 255);

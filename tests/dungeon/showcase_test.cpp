@@ -1,0 +1,147 @@
+// The first level's living world as a user plays it in zke, headless: the stone taken, thrown
+// and taken again, the stay-on switch that drops a second stone after a delay, the stone put on
+// the plate that opens the corridor's door, the walk through it, the key taken in the hall and
+// turned in its keyhole, which opens the niche with the warp back to the first room.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "tests/support/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The script: keys, and clicks at logical points reached by relative moves from where the
+// program puts the pointer at start (the move pad's centre; one mickey moves it one pixel).
+struct Script {
+    std::string text;
+    int x = 526, y = 150;
+    Script& keys(std::initializer_list<const char*> names) {
+        for (const char* n : names) text += std::string("key ") + n + "\n";
+        return *this;
+    }
+    Script& click(int to_x, int to_y) {
+        text += "move " + std::to_string(to_x - x) + " " + std::to_string(to_y - y) + "\nclick left\n";
+        x = to_x, y = to_y;
+        return *this;
+    }
+    Script& wait(int ms) {
+        text += "wait " + std::to_string(ms) + "\n";
+        return *this;
+    }
+};
+
+struct Stop {
+    const char* name;  // reference image in tests/screens/dungeon/showcase/
+    void (*steps)(Script&);
+};
+
+// View points: the wall device straight ahead lies at (216, 55); the floor of the cell ahead
+// at y 90..115, the upper view (a throw) at y 57 and above.
+const Stop kRoute[] = {
+    // From the start, to the stone in the cell ahead by the room's west wall.
+    {"stone_ahead", [](Script& s) { s.wait(800).keys({"Left", "Up", "Up", "Left", "Up", "Up", "Up"}).wait(300); }},
+    {"stone_taken", [](Script& s) { s.click(150, 107).wait(500); }},
+    // Thrown south: it flies to the wall, drops and lies there.
+    {"stone_thrown", [](Script& s) { s.click(200, 40).wait(4000); }},
+    {"stone_at_feet", [](Script& s) { s.keys({"Up", "Up"}).wait(500); }},
+    // Taken again, then the stay-on switch on the wall ahead: a flag, and ten ticks later a
+    // second stone falls into the room.
+    {"switch_on", [](Script& s) { s.click(128, 130).wait(500).click(216, 55).wait(500); }},
+    {"second_stone", [](Script& s) { s.keys({"Left", "Left"}).wait(5000); }},
+    // To the corridor: the plate ahead, the door behind it closed.
+    {"plate_ahead", [](Script& s) { s.keys({"Up", "Up", "Right", "Up", "Up", "Up", "Up", "Up", "Up"}).wait(500); }},
+    {"door_open", [](Script& s) { s.click(216, 100).wait(3000); }},
+    {"through_the_door", [](Script& s) { s.keys({"Up", "Up", "Up", "Up"}).wait(500); }},
+    {"key_ahead", [](Script& s) { s.keys({"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up"}).wait(500); }},
+    {"keyhole_ahead", [](Script& s) {
+         s.click(280, 110).wait(500).keys({"Up", "Left", "Up", "Up", "Up", "Right", "Up", "Left"}).wait(500);
+     }},
+    {"key_turned", [](Script& s) { s.click(216, 55).wait(1500); }},
+    // Round the pool to the niche the key opened, the warp shimmering in it; one step onto it
+    // and the party stands in the first room, turned about.
+    {"warp_ahead", [](Script& s) {
+         s.keys({"Right", "Up", "Right", "Up", "Up", "Up", "Up", "Left", "Up", "Up", "Right", "Up", "Up", "Left"}).wait(500);
+     }},
+    {"warped", [](Script& s) { s.keys({"Up"}).wait(2000); }},
+};
+
+// Screen rectangles in physical pixels: the view and the message window.
+struct Area {
+    int x0, y0, x1, y1;
+};
+constexpr Area kViewArea{16, 16, 415, 291}, kMessageArea{16, 320, 415, 383};
+
+size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (const Area& r : {kViewArea, kMessageArea})
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
+                n += (a[size_t(y) * 640 + x] & 0xFFFFFF) != (b[size_t(y) * 640 + x] & 0xFFFFFF);
+    return n;
+}
+
+struct ShowcaseFixture : ::testing::Test {
+    fs::path root, kit;
+    void SetUp() override {
+        root = testsupport::make_temp_dir("sc");
+        ASSERT_FALSE(root.empty());
+        kit = root / "KIT";
+        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
+        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
+        fs::copy(starter, kit, fs::copy_options::recursive);
+        fs::remove(kit / "USER.$$$");
+        fs::remove(kit / "LMAP.$$$");
+        std::error_code ec;
+        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", kit / "zke", ec);
+        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", kit / "zke");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root);
+    }
+    int run(const std::string& script) {
+        testsupport::spit(root / "script.txt", script);
+        const std::string cmd = "cd '" + kit.string() +
+                                "' && env -u ZORVIKDIR -u KIT_MACHINE_FD -u KIT_DRIVE_C "
+                                "KIT_HEADLESS=1 KIT_MAX_SECONDS=120 KIT_SCRIPT='" +
+                                (root / "script.txt").string() + "' ./zke >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+}  // namespace
+
+// KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
+TEST_F(ShowcaseFixture, StoneSwitchPlateDoorKeyAndWarp) {
+    Script script;
+    for (const Stop& s : kRoute) {
+        s.steps(script);
+        script.text += "screenshot " + (root / (std::string(s.name) + ".png")).string() + "\n";
+    }
+    script.text += "quit\n";
+    ASSERT_EQ(run(script.text), 0);
+
+    const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/showcase";
+    for (const Stop& s : kRoute) {
+        SCOPED_TRACE(s.name);
+        const fs::path shot = root / (std::string(s.name) + ".png"), ref = refs / (std::string(s.name) + ".png");
+        if (std::getenv("KIT_UPDATE_SCREENS")) {
+            fs::create_directories(refs);
+            fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        std::vector<uint32_t> got, want;
+        int gw = 0, gh = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh)) << shot;
+        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
+        ASSERT_TRUE(gw == 640 && gh == 400 && ww == 640 && wh == 400);
+        EXPECT_EQ(pixels_differing(got, want), 0u) << "pixels differ from " << ref << "; see " << shot;
+    }
+}
