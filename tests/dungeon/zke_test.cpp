@@ -16,6 +16,7 @@
 #include "dungeon/world/records.h"
 #include "platform/host.h"
 #include "tests/support/files.h"
+#include "tests/support/kit.h"
 #include "tests/support/run.h"
 
 namespace fs = std::filesystem;
@@ -35,23 +36,11 @@ struct ZkeFixture : ::testing::Test {
         root = testsupport::make_temp_dir("wz");
         ASSERT_FALSE(root.empty()) << "no temporary directory";
         kit = root / "KIT";
-        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
-        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
-        fs::copy(starter, kit, fs::copy_options::recursive);
-        fs::remove(kit / "USER.$$$");
-        fs::remove(kit / "LMAP.$$$");
+        ASSERT_TRUE(testsupport::copy_starter_kit(kit)) << "the starter kit is not built";
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Puts the program into dir (a hard link: /proc/self/exe then names that directory).
-    fs::path place_program(const fs::path& dir) {
-        fs::create_directories(dir);
-        const fs::path to = dir / "zke";
-        std::error_code ec;
-        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", to, ec);
-        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", to);
-        return to;
-    }
+    fs::path place_program(const fs::path& dir) { return testsupport::place_program(dir, "zke"); }
 
     RunResult run(const fs::path& program, const fs::path& cwd, const std::string& script,
             const std::string& env = "", const std::string& args = "") {

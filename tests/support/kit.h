@@ -1,0 +1,34 @@
+// The built starter kit and programs for tests that run the kit as a user has it.
+#pragma once
+#include <filesystem>
+#include <system_error>
+
+namespace testsupport {
+
+// A copy of the built starter kit at `kit`, without the work files a run leaves; false when
+// the kit is not built or the copy failed.
+inline bool copy_starter_kit(const std::filesystem::path& kit) {
+    namespace fs = std::filesystem;
+    const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
+    std::error_code ec;
+    if (!fs::exists(starter / "LMAP.ORG", ec)) return false;
+    fs::copy(starter, kit, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    fs::remove(kit / "USER.$$$", ec);
+    fs::remove(kit / "LMAP.$$$", ec);
+    return true;
+}
+
+// The built program `name` put into `dir` as a hard link (so /proc/self/exe names that
+// directory), or as a copy where no link can be made; its path there.
+inline std::filesystem::path place_program(const std::filesystem::path& dir, const char* name) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir);
+    const fs::path from = fs::path(KIT_BIN_DIR) / name, to = dir / name;
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to);
+    return to;
+}
+
+}  // namespace testsupport
