@@ -1,6 +1,6 @@
 // The starter kit's sound: the instrument bank RUZBANK.BIN with its names in INSTR.NAM, songs in
-// BGM\ (each written as a ROL file and converted as SONGCNV does), digital effects in EFFECT\
-// and KELVO.CFG for a Sound Blaster at 220h, IRQ 5, DMA 1.
+// BGM\ (each written as a ROL file and converted as SONGCNV does), digital effects in
+// EFFECT\ and KELVO.CFG for a Sound Blaster at 220h, IRQ 5, DMA 1.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 // Shared pieces of the sound tests: a scratch directory that is the DOS current directory, an
 // instrument bank, a song file builder and a log of the chip's register writes.
 #pragma once
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -149,7 +150,10 @@ protected:
         chip_log().clear();
         pc::detail::opl_set_write_hook(log_write);
     }
-    void TearDown() override { pc::detail::opl_set_write_hook(nullptr); }
+    void TearDown() override {
+        pc::detail::opl_set_write_hook(nullptr);
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
     std::string path(const std::string& name) const { return dir + "/" + name; }
     // A shell command line that runs the kit program `prog` headless in the scratch directory,
     // with drives for the programs' directory and the scratch one, whatever their host names.
