@@ -1,6 +1,10 @@
 // Devices: the pool and the chains, the finders, the weight on a cell, floor-device triggers and
-// thresholds, the ON-only device, the party lock, the three switch kinds and the keyhole.
+// thresholds, the ON-only device, the party lock, the three switch kinds, the keyhole, and the
+// devices drawn in the view with their picks.
 #include "world_fixture.h"
+
+#include "platform/memory.h"
+#include "platform/ports.h"
 
 namespace {
 
@@ -255,3 +259,187 @@ TEST_F(Devices, AKeyholeTakesOnlyItsKey) {
 }
 
 }  // namespace
+
+// ---- Devices in the view -------------------------------------------------------------------
+
+
+namespace {
+
+struct DeviceView : ViewFixture {
+    // Pixels that differ between two views, with their colour in the second.
+    struct Change { int x, y, colour; };
+    std::vector<uint8_t> snapshot() {
+        std::vector<uint8_t> v(VIEW_W * VIEW_H);
+        for (int y = 0; y < VIEW_H; ++y)
+            for (int x = 0; x < VIEW_W; ++x) v[y * VIEW_W + x] = uint8_t(colour(x, y));
+        return v;
+    }
+    std::vector<Change> changes(const std::vector<uint8_t>& before) {
+        std::vector<Change> out;
+        for (int y = 0; y < VIEW_H; ++y)
+            for (int x = 0; x < VIEW_W; ++x)
+                if (colour(x, y) != before[y * VIEW_W + x]) out.push_back({x, y, colour(x, y)});
+        return out;
+    }
+    // Wall-device picture k in state s: row `row` of plane 0 set (colour 1 there).
+    void device_picture_row(int k, int s, int row) {
+        pc::outport(0x3C4, 0x0102);
+        for (int i = 0; i < 1024; ++i) pc::pokeb(0xA800, uint16_t(s * 8192 + k * 1024 + i), 0);
+        for (int b = 0; b < 8; ++b) pc::pokeb(0xA800, uint16_t(s * 8192 + k * 1024 + row * 8 + b), 0xFF);
+        pc::outport(0x3C4, 0x0F02);
+    }
+};
+
+}  // namespace
+
+TEST_F(DeviceView, AWallDeviceStraightAheadFillsItsPlaceShowsItsPictureAndIsPicked) {
+    etc_data.z = 14;  // the corridor's north end: the wall straight ahead
+    struct Case {
+        const char* what;
+        int shown, lkmode, state;
+        int inside;    // colour at (200, 48)
+        int picture;   // colour at (170, 37): row 5 of the picture
+        int corner;    // colour at (168, 32): the light bevel
+        int code;      // pick at (200, 48)
+    };
+    const Case cases[] = {
+        {"shown, off", 1, 0, 0, 2, 2, 3, PICK_FRONT_DEVICE},
+        {"shown, on: the state's picture", 1, 0, 1, 2, 1, 3, PICK_FRONT_DEVICE},
+        {"not set up counts as off", 1, 0, 255, 2, 2, 3, PICK_FRONT_DEVICE},
+        {"hidden", 0, 0, 0, -1, -1, -1, PICK_WALL},
+        {"hidden, shown by lkmode as an outline", 0, 1, 0, -1, -1, 3, PICK_FRONT_DEVICE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        etc_data.z = 14;
+        device_picture_row(5, 1, 5);
+        device_picture_row(5, 0, 31);
+        look();
+        const std::vector<uint8_t> bare = snapshot();
+        const int n = new_device(DEVICE_TOGGLE, 20, 2, 13, 0);
+        device(n)[0] = 5;
+        device(n)[2] = uint8_t(c.state);
+        device(n)[5] = uint8_t(c.shown);
+        etc_data.lkmode = int8_t(c.lkmode);
+        const PickResult& p = look(200, 48);
+        EXPECT_EQ(p.code, c.code);
+        if (c.code == PICK_FRONT_DEVICE) EXPECT_EQ(p.id, OBJ_DEVICE + n);
+        auto want = [&](int expected, int x, int y) {
+            if (expected >= 0)
+                EXPECT_EQ(colour(x, y), expected) << x << "," << y;
+            else
+                EXPECT_EQ(colour(x, y), bare[y * VIEW_W + x]) << x << "," << y;
+        };
+        want(c.inside, 200, 48);
+        want(c.picture, 170, 37);
+        want(c.corner, 168, 32);
+        EXPECT_EQ(look(100, 48).code, PICK_WALL) << "beside the device";
+    }
+}
+
+TEST_F(DeviceView, ADeviceShowsOnlyOnTheFaceItWasPutOn) {
+    struct Case {
+        const char* what;
+        int party_z, x, z, facing;
+        bool seen;
+        int code;
+    };
+    // Facing north: the corridor's left wall is the east face of x 19; its end wall (z 13)
+    // three cells ahead from z 16.
+    const Case cases[] = {
+        {"left wall, facing west", 20, 19, 18, 3, true, PICK_WALL_DEVICE},
+        {"left wall, facing east", 20, 19, 18, 1, false, 0},
+        {"right wall, facing east", 20, 21, 18, 1, true, PICK_WALL_DEVICE},
+        {"right wall beside the party", 20, 21, 20, 1, true, PICK_WALL_DEVICE},
+        {"far end wall, facing north", 16, 20, 13, 0, true, PICK_FRONT_DEVICE},
+        {"far end wall, facing south", 16, 20, 13, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        etc_data.z = c.party_z;
+        look();
+        const std::vector<uint8_t> bare = snapshot();
+        const int n = new_device(DEVICE_STAY_ON, c.x, 2, c.z, c.facing);
+        look();
+        const std::vector<Change> diff = changes(bare);
+        if (!c.seen) {
+            EXPECT_TRUE(diff.empty());
+            continue;
+        }
+        ASSERT_FALSE(diff.empty());
+        long sx = 0, sy = 0;
+        for (const Change& d : diff) {
+            EXPECT_TRUE(d.colour == 1 || d.colour == 2 || d.colour == 3) << d.x << "," << d.y;
+            sx += d.x, sy += d.y;
+        }
+        const PickResult& p = look(int(sx / long(diff.size())), int(sy / long(diff.size())));
+        EXPECT_EQ(p.code, c.code);
+        EXPECT_EQ(p.id, OBJ_DEVICE + n);
+    }
+}
+
+TEST_F(DeviceView, APushSwitchShowsPressedForTheOneFrameItIsDrawnIn) {
+    etc_data.z = 14;
+    const int push = new_device(DEVICE_PUSH, 20, 2, 13, 0);
+    device(push)[2] = 1;
+    look();
+    EXPECT_EQ(device(push)[2], 0);
+    SetUp();
+    etc_data.z = 14;
+    const int toggle = new_device(DEVICE_TOGGLE, 20, 2, 13, 0);
+    device(toggle)[2] = 1;
+    look();
+    EXPECT_EQ(device(toggle)[2], 1);
+}
+
+TEST_F(DeviceView, FloorPlatesAndWarps) {
+    struct Case {
+        const char* what;
+        int type, z, byte5, lkmode, count;
+        int fill;  // the colour the changed pixels take mostly; -1 nothing changes
+        int code;  // pick at the middle of the change
+    };
+    const Case cases[] = {
+        {"plate under the party", DEVICE_FLOOR, 20, 1, 0, 0, 2, PICK_FLOOR_DEVICE},
+        {"plate ahead", DEVICE_FLOOR, 19, 1, 0, 0, 2, PICK_FLOOR_DEVICE},
+        {"hidden plate", DEVICE_FLOOR, 19, 0, 0, 0, -1, 0},
+        {"hidden plate, lkmode: its outline", DEVICE_FLOOR, 19, 0, 1, 0, 1, 0},
+        {"warp, frame 0", DEVICE_WARP, 19, 1, 0, 0, 4, PICK_WARP},
+        {"warp, frame 1", DEVICE_WARP, 19, 1, 0, 1, 5, PICK_WARP},
+        {"warp, frame 5", DEVICE_WARP, 19, 1, 0, 5, 6, PICK_WARP},
+        {"warp drawn as an outline", DEVICE_WARP, 19, 255, 0, 0, 4, 0},
+        {"invisible warp", DEVICE_WARP, 19, 0, 0, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        etc_data.count = uint16_t(c.count);
+        look();
+        const std::vector<uint8_t> bare = snapshot();
+        const int n = new_device(c.type, 20, 2, c.z, c.type == DEVICE_FLOOR ? TRIGGER_PARTY : 0);
+        device(n)[5] = uint8_t(c.byte5);
+        if (c.type == DEVICE_WARP) device(n)[2] = 20, device(n)[3] = 2, device(n)[4] = 15;
+        etc_data.lkmode = int8_t(c.lkmode);
+        look();
+        const std::vector<Change> diff = changes(bare);
+        if (c.fill < 0) {
+            EXPECT_TRUE(diff.empty());
+            continue;
+        }
+        ASSERT_FALSE(diff.empty());
+        int most = 0;
+        long sx = 0, sy = 0;
+        for (const Change& d : diff) {
+            most += d.colour == c.fill;
+            sx += d.x, sy += d.y;
+        }
+        EXPECT_GT(most * 2, int(diff.size())) << "changed pixels mostly colour " << c.fill;
+        if (c.code) {
+            const PickResult& p = look(int(sx / long(diff.size())), int(sy / long(diff.size())));
+            EXPECT_EQ(p.code, c.code);
+            EXPECT_EQ(p.id, OBJ_DEVICE + n);
+        }
+    }
+}

@@ -1,7 +1,10 @@
 // World items: creation and its failures, chest blocks, placing and taking out of cell chains,
 // half-cell steps, falling through shafts and liquids, flights that hit things, warps and the
-// impact and landing rules, and the picture cache's clock.
+// impact and landing rules, the picture cache's clock, and items drawn in the view.
 #include "world_fixture.h"
+
+#include "platform/memory.h"
+#include "platform/ports.h"
 
 namespace {
 
@@ -422,3 +425,112 @@ TEST_F(Items, CacheClockWrapKeepsTheOrder) {
 }
 
 }  // namespace
+
+// ---- Items in the view -------------------------------------------------------------------
+
+
+namespace {
+
+struct ItemView : ViewFixture {
+    std::vector<uint8_t> picture = std::vector<uint8_t>(3426, 0);
+    // Definition d's pictures in the first cache entry: three 2-byte x 4-row sprites of one
+    // colour.
+    void cache_picture(int d, int colour) {
+        uint8_t* buf = picture.data();
+        const int entry = 0;
+        for (int k = 0; k < 3; ++k) {
+            uint8_t* sp = buf + k * 38;
+            le::put16(sp, 38);
+            sp[2] = 0, sp[3] = 0, sp[4] = 2, sp[5] = 4;
+            for (int p = 0; p < 4; ++p) std::memset(sp + 6 + p * 8, colour >> p & 1 ? 0xFF : 0, 8);
+        }
+        ItemPictureCacheEntry& e = item_picture_cache[entry];
+        e.buffer = buf;
+        for (int k = 0; k < 3; ++k) e.sprite[k] = buf + k * 38;
+        e.definition = uint8_t(d);
+        records[d * 112 + REC_CACHE] = uint8_t(entry);
+    }
+    int count(int c) {
+        int n = 0;
+        for (int y = 0; y < VIEW_H; ++y)
+            for (int x = 0; x < VIEW_W; ++x) n += colour(x, y) == c;
+        return n;
+    }
+    void first_of(int c, int* x, int* y) {
+        for (*y = 0; *y < VIEW_H; ++*y)
+            for (*x = 0; *x < VIEW_W; ++*x)
+                if (colour(*x, *y) == c) return;
+    }
+};
+
+}  // namespace
+
+TEST_F(ItemView, WhereAnItemIsDrawnAndPicked) {
+    struct Case {
+        const char* what;
+        int z, slot;  // the item's cell on the corridor and its slot (facing north: as in view)
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"own cell, front half", 20, 7, false},
+        {"own cell, back half", 20, 9, true},
+        {"own cell, back half in the air", 20, 5, true},
+        {"ahead, front half", 19, 8, true},
+        {"ahead, back half", 19, 10, true},
+        {"three ahead, back half: too far", 17, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        cache_picture(1, 15);
+        const int i = put_item(1, 20, 2, c.z, c.slot);
+        look();
+        EXPECT_EQ(count(15) > 0, c.drawn);
+        if (!c.drawn) continue;
+        int x, y;
+        first_of(15, &x, &y);
+        const PickResult& p = look(x, y);
+        EXPECT_EQ(p.code, PICK_ITEM);
+        EXPECT_EQ(p.id, i);
+        EXPECT_EQ(p.slot, c.slot);
+        EXPECT_EQ(colour(x, y), 15) << "the pick leaves the picture as drawn";
+    }
+}
+
+TEST_F(ItemView, AFlyingItemShowsItsThrownPicture) {
+    struct Case { int motion, on_throw, colour; };
+    const Case cases[] = {{0, 2, 14}, {3, 2, 14}, {4, 2, 15}, {-2, 2, 15}, {0, 255, 15}, {0, 0, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "motion " << c.motion << " rule " << c.on_throw);
+        SetUp();
+        define_item(2, "thrown", 1);
+        cache_picture(1, 15);
+        records[1 * 112 + REC_ON_THROW] = uint8_t(c.on_throw);
+        const int i = put_item(1, 20, 2, 19, 10);
+        item(i)[ITEM_MOTION] = uint8_t(c.motion);
+        if (c.colour == 14) {
+            // Definition 2's picture replaces the cached one of definition 1.
+            cache_picture(2, 14);
+        }
+        look();
+        EXPECT_GT(count(c.colour), 0);
+    }
+}
+
+TEST_F(ItemView, TheBriefDisplayShrinksTheHandIconByDistance) {
+    // Hand icon 1: every pixel colour 15.
+    pc::outport(0x3C4, 0x0802);
+    for (int b = 0; b < 144; ++b) pc::pokeb(0xA800, uint16_t(144 + b), 0xFF);
+    pc::outport(0x3C4, 0x0F02);
+    struct Case { int z, slot, pixels; };
+    // Near 3 bytes x 12 rows; middle 2 x 6 masked DDh (6 of 8); far 1 x 3 masked 55h (4 of 8).
+    const Case cases[] = {{20, 9, 24 * 12}, {19, 9, 6 * 2 * 6}, {18, 9, 4 * 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        SetUp();
+        etc_data.imode = 1;
+        put_item(1, 20, 2, c.z, c.slot);
+        look();
+        EXPECT_EQ(count(15), c.pixels);
+    }
+}

@@ -12,7 +12,9 @@
 #include "dungeon/world/hand.h"
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
+#include "dungeon/world/render.h"
 #include "dungeon/world/system.h"
+#include "editors/walls/walls.h"
 
 struct WorldFixture : ::testing::Test {
     std::vector<uint8_t> cells = std::vector<uint8_t>(MAP_CELLS, 0);
@@ -144,4 +146,43 @@ struct WorldFixture : ::testing::Test {
         }
         return -1;
     }
+};
+
+// The world fixture seen through the renderer: the starter wall patches in the tables, rock
+// everywhere but a corridor along z at x 20 on layer 3 (z 14..20, rock below), the party at its
+// south end facing north, and the world's drawing hooked in. The pick point is fixed.
+struct ViewFixture : WorldFixture {
+    static inline uint8_t bank1[0x10000], bank2[0x10000];
+
+    void SetUp() override {
+        WorldFixture::SetUp();
+        std::fill(cells.begin(), cells.end(), 1);
+        for (int z = 14; z <= 20; ++z) cell(20, 3, z) = 0;
+        static const walls::PatchArea area = walls::build_patch_area(
+            walls::starter_wall_picture(), walls::starter_ceiling_picture(), walls::starter_floor_picture());
+        render_banks = RenderBanks{bank1, bank2, nullptr, nullptr, nullptr};
+        std::memcpy(bank1 + FRONT_BLOCK_AT, area.front.data(), area.front.size());
+        std::memcpy(bank1 + PLANE_BLOCK_AT, area.plane.data(), area.plane.size());
+        std::memcpy(bank2 + SIDE_BLOCK_AT, area.side.data(), area.side.size());
+        ASSERT_TRUE(build_front_table(unsigned(area.front.size())));
+        ASSERT_TRUE(build_side_table(unsigned(area.side.size())));
+        ASSERT_TRUE(build_plane_table(unsigned(area.plane.size())));
+        render_hooks = RenderHooks{};
+        install_world_render_hooks();
+        render_hooks.door = nullptr;  // no door pictures here
+        pick_point_fixed = true;
+        pick_point_x = pick_point_y = -1;
+    }
+    void TearDown() override {
+        render_hooks = RenderHooks{};
+        pick_point_fixed = false;
+    }
+    // Renders the party's view with the pick at view point (px, py).
+    const PickResult& look(int px = -1, int py = -1) {
+        pick_point_x = px;
+        pick_point_y = py;
+        vtl_vram.WriteWall(etc_data.x, etc_data.y, etc_data.z, etc_data.v);
+        return pick;
+    }
+    int colour(int x, int y) { return vtl_vram.getpt(x, y); }
 };
