@@ -644,7 +644,6 @@ int spin_number(int32_t* value, int column, int row, int32_t min, int32_t max) {
             const int key = GETKEY();
             if (key >= '0' && key <= '9') {
                 pc::ungetch(key);
-                *value = 0;
                 type_here();
             }
         }

@@ -267,7 +267,8 @@ TEST_F(BuildFixture, HoloscopeTextWallLadderAndAMusicEvent) {
     // A holoscope that can be entered from the south and the north, in the wall to the west.
     s += "key Left\nwait 300\n";
     s += p.click(55, 8) + shot("holoscope_picker");
-    s += p.to(436 + 32 * 4 + 8, 25 + 4) + "wait 300\n" + shot("holoscope_hover");
+    s += p.to(436 + 32 * 4 + 8, 25 + 4);
+    s += "wait 300\n" + shot("holoscope_hover");
     s += p.click_at(436 + 32 * 4 + 8, 25 + 4);
     // A wall to the east and a text wall on its face.
     s += "key Right\nwait 300\nkey Right\nwait 300\n";
@@ -310,6 +311,43 @@ TEST_F(BuildFixture, HoloscopeTextWallLadderAndAMusicEvent) {
     const uint8_t* music = one.events[plate[3]];
     EXPECT_EQ(music[0], 10);
     EXPECT_STREQ(reinterpret_cast<const char*>(music + 18), "DUNGEON.MML");
+}
+
+TEST_F(BuildFixture, FloorDeviceByWeight) {
+    Pointer p;
+    std::string s = "wait 800\n";
+    s += p.click(67, 6);               // floor device
+    s += p.click(61, 7);               // detailed
+    s += p.click(61, 7);               // hidden
+    s += p.click(61, 5);               // ON and OFF
+    s += p.click(57, 4);               // by weight
+    // Two clicks on the up arrow, then digits typed into the field: they go on from 2.
+    s += p.click(71, 6);
+    s += p.click(71, 6);
+    s += shot("weight_two");
+    s += "key 5\nwait 300\nkey 0\nwait 300\nkey Enter\nwait 300\n" + shot("weight_typed");
+    s += p.click(63, 9);               // decide
+    s += p.click(7, 5);                // no ON event
+    s += "wait 800\n";
+    s += p.click(7, 5);                // no OFF event
+    s += "key Right\nwait 300\nkey Right\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\n"
+         "key Left\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\n"
+         "wait 6000\nquit\n";
+    ASSERT_EQ(run(s), 0);
+
+    const auto work = slurp(kit / "LMAP.$$$");
+    ASSERT_EQ(work.size(), LMAP_FILE_SIZE);
+    LevelRecord one = level_of(work, 0);
+    const uint8_t* plate = one.devices[0];
+    EXPECT_EQ(plate[1], 7);
+    EXPECT_EQ(plate[9] << 8 | plate[0], 250) << "2, then 5 and 0 typed: 250 kg";
+    EXPECT_EQ(plate[3], 255);
+    EXPECT_EQ(plate[4], 255);
+    EXPECT_EQ(plate[5], 0) << "hidden";
+    EXPECT_EQ(plate[2], 0);
+    int used = 0;
+    for (const auto& e : one.events) used += e[0] != 255;
+    EXPECT_EQ(used, 0);
 }
 
 }  // namespace
