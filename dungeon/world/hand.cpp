@@ -12,10 +12,12 @@
 #include "dungeon/world/palette_state.h"
 #include "dungeon/world/render.h"
 #include "dungeon/world/system.h"
+#include "editors/formats/charctor.h"
 #include "lib/grp.h"
 #include "lib/johab.h"
 #include "lib/mouse.h"
 #include "lib/text.h"
+#include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -235,6 +237,100 @@ void container_slot_click(int slot) {
 
 namespace {
 
+// Stat block k's experience of the leading member grows by one (it stops at its top).
+void leader_experience(int k) {
+    uint8_t* c = leader();
+    if (!c) return;
+    uint8_t* ex = c + formats::Charctor::PRM + k * formats::PRM_SIZE + 6;
+    const int v = le::get16(ex);
+    if (v < 0xFFFF) le::put16(ex, uint16_t(v + 1));
+}
+
+// Until the right button is pressed.
+void wait_right_button() {
+    MOUSE::r_on();
+    while (!MOUSE::r_on()) {
+        // Polled every 30 ms; the wait idles and ends early on a press.
+        const uint64_t until = pc::now_us() + 30000;
+        while (pc::now_us() < until && !MOUSE::_r_on) pc::idle();
+    }
+}
+
+void redraw_view() {
+    vtl_vram.WriteWall(etc_data.x, etc_data.y, etc_data.z, etc_data.v);
+    vtl_vram.put(VIEW_SCREEN_X, VIEW_SCREEN_ROW);
+}
+
+}  // namespace
+
+void appraise_held_item() {
+    const int item = held_item;
+    if (item <= 0 || item >= ITEM_COUNT) return;
+    const uint8_t* it = item_ptr(item);
+    const int d = item_get16(item, ITEM_DEFINITION);
+    if (!item_definition_valid(d)) return;
+    const bool shown = text_dungeon::hide_mouse();
+    if (it[ITEM_SPELL] != 255 && it[ITEM_POTION] == 0) {
+        // A scroll: what it holds, read.
+        world_message(JOHAB("두루마리를 해독했다."));
+        _x_cprintf("\n\r%s", item_display_name(item));
+        _x_cprintf("%s", JOHAB("\n\r오른쪽 클릭으로 종료."));
+        leader_experience(formats::PRM_IN);
+    } else {
+        // The window over the view: icon and name, then six rows of two values.
+        const uint8_t* r = item_record(d);
+        BOXFILL(40, 16, 352, 120, 0, 0);
+        BOX(40, 16, 352, 120, 15, 0);
+        BOX(42, 17, 348, 118, 7, 0);
+        TEXT_INFO saved;
+        _X_GETTEXTINFO(&saved);
+        _X_WINDOW(1, 1, 80, 25);
+        _X_TEXTCOLOR(11);
+        _X_GOTOXY(8, 4);
+        _x_cprintf("%s", JOHAB("아이템을 감정했다. (오른쪽 클릭으로 종료)"));
+        draw_hand_icon(d, 64, 44, icon_sheet_segment);
+        _X_TEXTCOLOR(15);
+        _X_GOTOXY(13, 7);
+        _x_cprintf("%s", item_display_name(item));
+        const int w = item_get16(item, ITEM_WEIGHT);
+        char weight[16];
+        std::snprintf(weight, sizeof weight, "%4d.%d", w / 10, w % 10);
+        char value[6][2][16];
+        const int values[6][2] = {
+            {int8_t(r[REC_HOLD_EASE]), int8_t(r[REC_THROW_EASE])},
+            {int8_t(r[REC_MAGIC_RES]), int8_t(r[REC_SHOCK_RES])},
+            {int8_t(r[REC_IDENT_RES]), r[REC_SIZE]},
+            {int16_t(item_get16(item, ITEM_SHARPNESS)), 0},
+            {int16_t(item_get16(item, ITEM_HARDNESS)), int16_t(item_get16(item, ITEM_TEMPERATURE))},
+            {int16_t(item_get16(item, ITEM_NUTRITION)), it[ITEM_ENTROPY]},
+        };
+        for (int row = 0; row < 6; ++row)
+            for (int k = 0; k < 2; ++k) std::snprintf(value[row][k], sizeof value[row][k], "%6d", values[row][k]);
+        std::snprintf(value[3][1], sizeof value[3][1], "%s", weight);
+        static const char* const labels[6][2] = {
+            {JOHAB("쥐기 쉬움"), JOHAB("던지기 쉬움")}, {JOHAB("마법 저항"), JOHAB("충격 저항")},
+            {JOHAB("감정 저항"), JOHAB("크기")},        {JOHAB("날카로움"), JOHAB("무게(Kg)")},
+            {JOHAB("단단함"), JOHAB("온도")},           {JOHAB("영양"), JOHAB("엔트로피")},
+        };
+        for (int row = 0; row < 6; ++row)
+            for (int k = 0; k < 2; ++k) {
+                _X_GOTOXY(8 + 22 * k, 9 + row);
+                _X_TEXTCOLOR(3);
+                _x_cprintf("%-12s", labels[row][k]);
+                _X_TEXTCOLOR(15);
+                _x_cprintf("%s", value[row][k]);
+            }
+        _X_RESTORETEXT(&saved);
+        leader_experience(formats::PRM_LK);
+    }
+    if (shown) text_dungeon::show_mouse();
+    wait_right_button();
+    if (it[ITEM_SPELL] == 255 || it[ITEM_POTION] != 0) redraw_view();
+    _X_WINDOW(3, 21, 52, 24);
+}
+
+namespace {
+
 void close_container() {
     held_item = int16_t(open_container_item);
     open_container = 0;
@@ -256,7 +352,7 @@ void set_hand_mode(int mode) {
     if (mode == hand_mode || (editing() && mode >= 2 && mode <= 8)) return;
     if (hand_mode == HAND_TAKE && held_item > 0 && ((mode >= 0 && mode <= 5) || mode == 10)) {
         if (mode == HAND_EXAMINE) {
-            show_item_name_weight(held_item);
+            appraise_held_item();
             return;
         }
         world_message(JOHAB("쥐고 있는 물건을 먼저 처리해라."));

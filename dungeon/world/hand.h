@@ -27,6 +27,9 @@ void examine();
 void container_slot_click(int slot);
 void swap_with_slot(int slot_word, int icon_x, int icon_y, int place);
 void show_item_name_weight(int item);
+// Examine with an item in the hand: the appraisal window over the view for an ordinary item,
+// the text of a scroll; either stays until the right button, and the leading member learns.
+void appraise_held_item();
 // The name as the hand shows it: a scroll's or potion's spell name with its ending. The text
 // lives in a static buffer.
 const char* item_display_name(int item);

@@ -1,7 +1,8 @@
-// The first level's living world as a user plays it in zke, headless: the stone taken, thrown
-// and taken again, the stay-on switch that drops a second stone after a delay, the stone put on
-// the plate that opens the corridor's door, the walk through it, the key taken in the hall and
-// turned in its keyhole, which opens the niche with the warp back to the first room.
+// The first level's living world as a user plays it in zke, headless: the stone taken,
+// appraised, thrown and taken again, the stay-on switch that drops a second stone after a
+// delay, the stone put on the plate that opens the corridor's door, the walk through it, the
+// key taken in the hall and turned in its keyhole, which opens the niche with the warp back to
+// the first room.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +32,10 @@ struct Script {
         x = to_x, y = to_y;
         return *this;
     }
+    Script& right_click() {
+        text += "click right\n";
+        return *this;
+    }
     Script& wait(int ms) {
         text += "wait " + std::to_string(ms) + "\n";
         return *this;
@@ -48,8 +53,10 @@ const Stop kRoute[] = {
     // From the start, to the stone in the cell ahead by the room's west wall.
     {"stone_ahead", [](Script& s) { s.wait(800).keys({"Left", "Up", "Up", "Left", "Up", "Up", "Up"}).wait(300); }},
     {"stone_taken", [](Script& s) { s.click(150, 107).wait(500); }},
+    // The examine icon with the stone in the hand: the appraisal, until a right click.
+    {"stone_appraised", [](Script& s) { s.click(480, 104).wait(500); }},
     // Thrown south: it flies to the wall, drops and lies there.
-    {"stone_thrown", [](Script& s) { s.click(200, 40).wait(4000); }},
+    {"stone_thrown", [](Script& s) { s.right_click().wait(300).click(200, 40).wait(4000); }},
     {"stone_at_feet", [](Script& s) { s.keys({"Up", "Up"}).wait(500); }},
     // Taken again, then the stay-on switch on the wall ahead: a flag, and ten ticks later a
     // second stone falls into the room.
