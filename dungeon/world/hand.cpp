@@ -10,6 +10,7 @@
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
 #include "dungeon/world/palette_state.h"
+#include "dungeon/world/pending_hooks.h"
 #include "dungeon/world/render.h"
 #include "dungeon/world/system.h"
 #include "editors/formats/charctor.h"
@@ -410,6 +411,16 @@ void set_hand_mode(int mode) {
 
 // ---- Clicks in the view --------------------------------------------------------------------
 
+int text_wall_pen_colour(int item) {
+    const int d = item > 0 && item < ITEM_COUNT ? item_get16(item, ITEM_DEFINITION) : 0;
+    switch (item_definition_valid(d) ? item_record(d)[REC_KIND] : -1) {
+    case 8: return 0;   // pencil
+    case 9: return 3;   // red pencil
+    case 10: return 2;  // blue pencil
+    default: return editing() ? 0 : -1;
+    }
+}
+
 void take_action(int x, int y) {
     const bool reach = hand_in_reach();
     if ((pick.code == PICK_WALL_DEVICE || pick.code == PICK_FRONT_DEVICE) && reach) {
@@ -424,7 +435,11 @@ void take_action(int x, int y) {
         return;
     }
     if (pick.code == PICK_TEXT_WALL && pick.row == 0) {
-        // The text-wall editor takes over here once text walls are written.
+        const int colour = text_wall_pen_colour(held_item);
+        if (colour < 0) return;
+        const bool shown = text_dungeon::hide_mouse();
+        text_wall_editor(x - VIEW_SCREEN_X, y - VIEW_SCREEN_ROW + VIEW_FIRST_SHOWN, colour);
+        if (shown) text_dungeon::show_mouse();
         return;
     }
     if (held_item <= 0) {

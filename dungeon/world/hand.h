@@ -22,6 +22,9 @@ void draw_container();
 // A left click in the view, at the last left press.
 void view_click();
 void take_action(int x, int y);
+// The colour an item writes on a text wall with (pencils by kind; anything else, or an empty
+// hand, colour 0 in the editor only), -1 when it cannot write.
+int text_wall_pen_colour(int item);
 void examine();
 // A press on slot `slot` (row x 6 + column) of the open container shown in the move pad.
 void container_slot_click(int slot);

@@ -180,4 +180,26 @@ TEST_F(Hand, ContainersOpenOnlyWithAChestBlockAndTakeSmallerItems) {
     EXPECT_EQ(held_item, 0);
 }
 
+TEST_F(Hand, PencilsWriteInTheirColourOtherThingsOnlyInTheEditor) {
+    struct Case {
+        int kind;  // of the held item; -1 an empty hand
+        int editing, colour;
+    };
+    const Case cases[] = {
+        {8, 0, 0}, {9, 0, 3}, {10, 0, 2}, {8, 1, 0}, {9, 1, 3},
+        {0, 0, -1}, {11, 0, -1}, {0, 1, 0}, {-1, 0, -1}, {-1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " editing " << c.editing);
+        SetUp();
+        etc_data.ymode = int8_t(c.editing);
+        int item = 0;
+        if (c.kind >= 0) {
+            records[1 * 112 + REC_KIND] = uint8_t(c.kind);
+            item = create_item_instance(1);
+        }
+        EXPECT_EQ(text_wall_pen_colour(item), c.colour);
+    }
+}
+
 }  // namespace
