@@ -1,16 +1,21 @@
 // The event engine: flag conditions, the queue's timing and limits, chains run at once or
 // queued, rings and shared tails, freeing chains, every kind's effect on the level and the
-// party, and the liquid flood with its boundary layers and its limit.
+// party, the liquid flood with its boundary layers and its limit, and the demo controller
+// stand-in that a story scene hands over to.
 #include "world_fixture.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "dungeon/world/monsters.h"
 #include "platform/dos.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -542,3 +547,67 @@ TEST_F(Scene, ASceneNumberBeyondEightIsNoScene) {
 }
 
 }  // namespace
+
+// ---- The demo controller stand-in --------------------------------------------------------
+
+namespace {
+
+struct ChildRun {
+    int code;
+    std::string output;
+};
+
+// talectl in a directory of its own beside a caller that writes down how it was started.
+ChildRun run_talectl(const std::string& dir, const std::string& args) {
+    const std::string cmd = "cd '" + dir + "' && env -u KIT_MACHINE_FD -u ZORVIKDIR -u KIT_DRIVE_C "
+                            "KIT_HEADLESS=1 KIT_MAX_SECONDS=20 ./talectl " + args + " 2>&1";
+    ChildRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(TalectlStandIn, ShowsTheSceneAndStartsTheCallerAgainWithResume) {
+    const std::string dir = testsupport::make_temp_dir("tc");
+    ASSERT_FALSE(dir.empty());
+    std::filesystem::create_hard_link(std::string(KIT_BIN_DIR) + "/talectl", dir + "/talectl");
+    struct Case {
+        const char* args;
+        bool caller;  // a zke stands beside it
+        int code;
+        const char* says;
+        const char* started;  // what the caller was started with; "" not started
+    };
+    const Case cases[] = {
+        {"3 0 ZKE.EXE ABCDEFGHIJ ''", true, 7, "Story scene 3", "zke -$"},
+        {"8 0 ZKE.EXE ABCDEFGHIJ ''", true, 7, "Story scene 8", "zke -$"},
+        {"1 0 ZKE.EXE ABCDEFGHIJ ''", false, 1, "cannot be started again", ""},
+        {"9 0 ZKE.EXE ABCDEFGHIJ ''", true, 1, "scene digit 1-8", ""},
+        {"12 0 ZKE.EXE ABCDEFGHIJ ''", true, 1, "scene digit 1-8", ""},
+        {"1 0", true, 1, "scene digit 1-8", ""},
+        {"1 0 GAME.EXE ABCDEFGHIJ ''", true, 1, "must be ZKE.EXE or ZK.EXE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove(dir + "/zke");
+        std::filesystem::remove(dir + "/called.txt");
+        if (c.caller) {
+            testsupport::spit(dir + "/zke", "#!/bin/sh\necho \"zke $*\" > '" + dir + "/called.txt'\nexit 7\n");
+            std::filesystem::permissions(dir + "/zke", std::filesystem::perms::owner_all);
+        }
+        const ChildRun r = run_talectl(dir, c.args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        std::string started = testsupport::slurp_text(dir + "/called.txt");
+        while (!started.empty() && started.back() == '\n') started.pop_back();
+        EXPECT_EQ(started, c.started);
+    }
+    std::filesystem::remove_all(dir);
+}
