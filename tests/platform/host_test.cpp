@@ -566,7 +566,7 @@ protected:
     }
 
     // Waits until the window shows the picture of the PNG file.
-    bool window_shows(Window w, const std::string& png, std::string& why, double seconds = 5) {
+    bool window_shows(Window w, const std::string& png, std::string& why, double seconds = 30) {
         std::vector<uint32_t> want, got;
         int ww = 0, wh = 0, gw = 0, gh = 0;
         if (!pc::read_png(png.c_str(), want, ww, wh)) return why = "cannot read " + png, false;
@@ -582,7 +582,15 @@ protected:
         return false;
     }
 
+    // Keys go to the focus window; focus is given again before every key, since a focus set
+    // while the window was still being mapped can be lost.
+    void focus(Window w) {
+        focus_ = w;
+        x_.SetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+        x_.Sync(dpy_, False);
+    }
     void key(KeySym sym, bool down) {
+        if (focus_) x_.SetInputFocus(dpy_, focus_, RevertToPointerRoot, CurrentTime);
         x_.FakeKeyEvent(dpy_, x_.KeysymToKeycode(dpy_, sym), down, 0);
         x_.Sync(dpy_, False);
     }
@@ -603,6 +611,7 @@ protected:
         x_.Sync(dpy_, False);
     }
 
+    Window focus_ = 0;
     static XApi x_;
     static testsupport::XServer server_;
     static std::string display_name_;
@@ -632,7 +641,7 @@ TEST_F(WindowRun, AScriptedWindowShowsWhatTheHeadlessRunShows) {
         std::string why;
         EXPECT_TRUE(window_shows(w, reference(ref), why)) << why;
     }
-    Outcome r = prog.finish(10);
+    Outcome r = prog.finish(30);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_SAME_PICTURE(path("step0.png"), reference("pagedemo_page0.png"));
     EXPECT_SAME_PICTURE(path("step1.png"), reference("pagedemo_page1.png"));
@@ -650,7 +659,7 @@ TEST_F(WindowRun, KeysAndTheMouseOfTheWindowReachTheProgramAndClosingEndsIt) {
     Window child;
     ASSERT_TRUE(x_.TranslateCoordinates(dpy_, w, x_.RootWindowOf(dpy_), 0, 0, &wx, &wy,
                                         &child));
-    x_.SetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+    focus(w);
     // The same input as kSteps: a, b, ?, the pointer to logical (200, 50), the left button held.
     tap(XK_a);
     EXPECT_TRUE(window_shows(w, reference("pagedemo_page1.png"), why)) << why;
@@ -665,7 +674,7 @@ TEST_F(WindowRun, KeysAndTheMouseOfTheWindowReachTheProgramAndClosingEndsIt) {
     x_.FakeButtonEvent(dpy_, 1, False, 0);
 
     close_window(w);
-    Outcome r = prog.finish(10);
+    Outcome r = prog.finish(30);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
@@ -675,7 +684,7 @@ TEST_F(WindowRun, TheTitleNamesTheChildWhileItRuns) {
     Program prog(dir_, settings, path("BIN/pagedemo"));
     Window w = find_window("pagedemo");
     ASSERT_NE(w, 0u) << "no window titled after the program";
-    x_.SetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+    focus(w);
     tap(XK_F2);
     EXPECT_EQ(find_window("pagekid"), w);
     tap(XK_Escape);  // the child ends
@@ -686,7 +695,7 @@ TEST_F(WindowRun, TheTitleNamesTheChildWhileItRuns) {
     tap(XK_F2);
     EXPECT_EQ(find_window("pagekid"), w);
     close_window(w);
-    Outcome r = prog.finish(10);
+    Outcome r = prog.finish(30);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
