@@ -9,9 +9,13 @@ export KIT_DRIVE_C="$top/build"
 export ZORVIKDIR="$top/build/kit"
 cd "$top/build/kit"
 # The dungeon program keeps ZK.ENV and its work files LMAP.$$$ and USER.$$$ in its own
-# directory: it runs as installed in the kit.
+# directory: it runs as installed in the kit, beside the programs it starts.
 if [ -x "$top/build/bin/zke" ]; then
-  ln -f "$top/build/bin/zke" zke 2>/dev/null || cp -f "$top/build/bin/zke" zke
+  for prog in zke talectl; do
+    if [ -x "$top/build/bin/$prog" ]; then
+      ln -f "$top/build/bin/$prog" "$prog" 2>/dev/null || cp -f "$top/build/bin/$prog" "$prog"
+    fi
+  done
   exec ./zke "$@"
 fi
 for prog in pagedemo; do
