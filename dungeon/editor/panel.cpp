@@ -1,5 +1,6 @@
 #include "dungeon/editor/panel.h"
 
+#include "dungeon/editor/dialog.h"
 #include "dungeon/editor/pickers.h"
 #include "dungeon/editor/wizard.h"
 #include "dungeon/editor/world_calls.h"
@@ -92,13 +93,6 @@ const char* const kRemoveFront = JOHAB("\n\r\a우선 정면의 벽을 없애 주
 
 bool holding_item() { return hand_mode == HAND_TAKE && held_item > 0; }
 
-// A full pool: the message in colour 10, then the colour the command goes on with.
-void pool_full(const char* text, int after) {
-    editor_colour(10);
-    editor_message(text);
-    editor_colour(after);
-}
-
 void wait_left_release() {
     while (MOUSE::l()) pc::idle();
 }
@@ -168,12 +162,10 @@ void place_holoscope(const FrontCell& f) {
     _X_CLRSCR();
     BOXFILL(432, 16, 191, 71, 15, 0);
     draw_holoscope_picker(0);
-    MOUSE::put();
-    MOUSE::on();
+    show_cursor();
     set_menu(nullptr, nullptr, nullptr, 15, 0, 0x407, 15);
     const int k = pick_holoscope_kind();
-    MOUSE::off();
-    MOUSE::del();
+    hide_cursor();
     restore_command_panel();
     if (k == 12) return;
     delete_text_wall_at(f.x, etc_data.y, f.z);
@@ -463,14 +455,12 @@ int run_panel_command(int x, int y) {
         editor_message(kHeldFirst);
         return 0;
     }
-    MOUSE::off();
-    MOUSE::del();
+    hide_cursor();
     set_menu(command_panel, draw_command_panel, clear_command_panel, 15, 0, 0x407, 15);
     draw_menu(0);
     panel_command(command);
     menu_hover_resume();
-    MOUSE::put();
-    MOUSE::on();
+    show_cursor();
     return 0;
 }
 

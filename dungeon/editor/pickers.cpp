@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dungeon/editor/dialog.h"
 #include "dungeon/editor/panel.h"
 #include "dungeon/editor/wizard.h"
 #include "dungeon/editor/world_calls.h"
@@ -42,41 +43,6 @@ MenuButton weight_menu[4] = {
 };
 
 namespace {
-
-void show_cursor() {
-    MOUSE::put();
-    MOUSE::on();
-}
-
-void hide_cursor() {
-    MOUSE::off();
-    MOUSE::del();
-}
-
-// Drawing under the software cursor takes it off first.
-struct CursorOff {
-    bool was = MOUSE::pointer() != 0;
-    CursorOff() { if (was) MOUSE::del(); }
-    ~CursorOff() { if (was) MOUSE::put(); }
-};
-
-void wait_ms(unsigned ms) {
-    const uint64_t until = pc::now_us() + uint64_t(ms) * 1000;
-    while (pc::now_us() < until) pc::idle();
-}
-
-void pointer_position(int* x, int* y) {
-    pc::InterruptGuard guard;
-    *x = MOUSE::x();
-    *y = MOUSE::y();
-}
-
-void message_window() { _X_WINDOW(3, 21, 52, 24); }
-
-void clear_message_window() {
-    message_window();
-    _X_CLRSCR();
-}
 
 bool name_filled(const uint8_t* name, int size) { return size > 0 && name[0] != 0; }
 
@@ -333,10 +299,9 @@ int new_item_in_hand(int for_event) {
     const int inst = create_item_instance(slot);
     if (inst < 0) {
         clear_message_window();
-        editor_colour(10);
-        editor_message(inst == -2 ? JOHAB("\a더 이상 상자를 설치할 수 없습니다.")
-                                  : JOHAB("\a더 이상 아이템을 설치할 수 없습니다."));
-        editor_colour(15);
+        pool_full(inst == -2 ? JOHAB("\a더 이상 상자를 설치할 수 없습니다.")
+                             : JOHAB("\a더 이상 아이템을 설치할 수 없습니다."),
+                  15);
         return 0;
     }
     held_item = int16_t(inst);
@@ -391,8 +356,7 @@ int holoscope_button_at(int x, int y) {
 int pick_holoscope_kind() {
     _X_WINDOW(1, 1, 80, 25);
     int hovered = -1;
-    MOUSE::l_on();
-    MOUSE::r_on();
+    drop_clicks();
     for (;;) {
         wait_ms(10);
         int x, y;
@@ -480,8 +444,7 @@ const char* choose_song(const char* name, int with_cancel) {
     int top = 0, action = 0, held_turns = 0;
     int last_x = 0, last_y = 0;
     bool first = true;
-    MOUSE::l_on();
-    MOUSE::r_on();
+    drop_clicks();
     for (;;) {
         if (first || action == 0 || action == 1) {
             menu_hover_suspend();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dungeon/editor/dialog.h"
 #include "dungeon/editor/panel.h"
 #include "dungeon/editor/pickers.h"
 #include "dungeon/world/devices.h"
@@ -164,41 +165,8 @@ MenuButton wall_kind_menu[5] = {
 
 namespace {
 
-const int kDx[4] = {0, 1, 0, -1}, kDz[4] = {-1, 0, 1, 0};
-
 const char* const kConfirm = JOHAB("[확정]을 클릭해 주십시오.");
 const char* const kPoolEmpty = JOHAB("\a더 이상 이벤트를 작성할 수 없습니다.");
-
-void show_cursor() {
-    MOUSE::put();
-    MOUSE::on();
-}
-
-void hide_cursor() {
-    MOUSE::off();
-    MOUSE::del();
-}
-
-struct CursorOff {
-    bool was = MOUSE::pointer() != 0;
-    CursorOff() { if (was) MOUSE::del(); }
-    ~CursorOff() { if (was) MOUSE::put(); }
-};
-
-void wait_ms(unsigned ms) {
-    const uint64_t until = pc::now_us() + uint64_t(ms) * 1000;
-    while (pc::now_us() < until) pc::idle();
-}
-
-void drop_clicks() {
-    MOUSE::l_on();
-    MOUSE::r_on();
-}
-
-void clear_message_window() {
-    _X_WINDOW(3, 21, 52, 24);
-    _X_CLRSCR();
-}
 
 void clear_text(int left, int top, int right, int bottom) {
     _X_WINDOW(left, top, right, bottom);
@@ -245,16 +213,18 @@ void store_cell(uint8_t* e, int x, int z, int layer) {
     e[20] = uint8_t(layer);
 }
 
-struct Ahead {
-    int x, z;
-    bool inside;
-};
+FrontCell cell_ahead() { return front_cell(etc_data.x, etc_data.z, etc_data.v); }
 
-Ahead cell_ahead() {
-    const int v = etc_data.v & 3;
-    Ahead a{etc_data.x + kDx[v], etc_data.z + kDz[v], false};
-    a.inside = a.x >= 0 && a.x < MAP_X && a.z >= 0 && a.z < MAP_Z;
-    return a;
+// A position pick asked again, the refusal said, until the place picked passes `good`; false
+// when cancelled.
+template <class Good>
+bool pick_until(const char* line1, const char* line2, const char* title, const char* refusal,
+                Good good) {
+    for (;;) {
+        if (!prompt_pick(line1, line2, title, false)) return false;
+        if (good()) return true;
+        editor_message(refusal);
+    }
 }
 
 // The kinds' own steps; false when cancelled.
@@ -275,15 +245,11 @@ bool wizard_kind(uint8_t* e, int choice) {
     }
     case 2: e[0] = EV_REVIVE; return true;
     case 4: {
-        Ahead a{};
-        for (;;) {
-            if (!prompt_pick(JOHAB("블럭 발생 위치의 정면으로 이동해서"), kConfirm,
-                             JOHAB(" 블럭 발생 설정 ]"), false))
-                return false;
-            a = cell_ahead();
-            if (a.inside) break;
-            editor_message(JOHAB("\a던젼의 바깥쪽에는 설정할 수 없습니다."));
-        }
+        FrontCell a{};
+        if (!pick_until(JOHAB("블럭 발생 위치의 정면으로 이동해서"), kConfirm, JOHAB(" 블럭 발생 설정 ]"),
+                        JOHAB("\a던젼의 바깥쪽에는 설정할 수 없습니다."),
+                        [&] { return (a = cell_ahead()).inside; }))
+            return false;
         store_cell(e, a.x, a.z, etc_data.y);
         e[0] = EV_BLOCK;
         editor_message(JOHAB("발생시킬 블럭을 선택해 주십시오."));
@@ -315,14 +281,13 @@ bool wizard_kind(uint8_t* e, int choice) {
         return pick_event_flag(int(e - event_ptr(0)) / 32, c) != 0;
     }
     case 7: {
-        Ahead a{};
-        for (;;) {
-            if (!prompt_pick(JOHAB("조작할 문의 정면으로 이동해서"), kConfirm, JOHAB("[문 조작 설정]"), false))
-                return false;
-            a = cell_ahead();
-            if (map_get_cell(a.x, etc_data.y, a.z) >= 64) break;
-            editor_message(JOHAB("\a문이 없습니다."));
-        }
+        FrontCell a{};
+        if (!pick_until(JOHAB("조작할 문의 정면으로 이동해서"), kConfirm, JOHAB("[문 조작 설정]"),
+                        JOHAB("\a문이 없습니다."), [&] {
+                            a = cell_ahead();
+                            return map_get_cell(a.x, etc_data.y, a.z) >= 64;
+                        }))
+            return false;
         store_cell(e, a.x, a.z, etc_data.y);
         editor_message(JOHAB("조작할 종류를 선택해 주십시오."));
         const int c = choose_on(door_menu, clear_command_panel, 3);
@@ -354,15 +319,11 @@ bool wizard_kind(uint8_t* e, int choice) {
         return true;
     }
     case 10: {
-        Ahead a{};
-        for (;;) {
-            if (!prompt_pick(JOHAB("몬스터를 발생시킬 위치의 정면으로 이동해서"), kConfirm,
-                             JOHAB("[몬스터의 발생위치 설정]"), false))
-                return false;
-            a = cell_ahead();
-            if (a.inside) break;
-            editor_message(JOHAB("\a던젼의 바깥족에는 설정할 수 없습니다."));
-        }
+        FrontCell a{};
+        if (!pick_until(JOHAB("몬스터를 발생시킬 위치의 정면으로 이동해서"), kConfirm,
+                        JOHAB("[몬스터의 발생위치 설정]"), JOHAB("\a던젼의 바깥족에는 설정할 수 없습니다."),
+                        [&] { return (a = cell_ahead()).inside; }))
+            return false;
         editor_message(JOHAB("발생시킬 몬스터를 선택해 주십시오."));
         for (int k = 0; k < 4; ++k) monster_menu[k].enabled = monster_size_codes[k] >= 0;
         const int c = choose_on(monster_menu, clear_command_panel, 4);
@@ -410,13 +371,11 @@ bool wizard_kind(uint8_t* e, int choice) {
         return true;
     }
     case 13: {
-        for (;;) {
-            if (!prompt_pick(JOHAB("조작할 스위치의 정면으로 이동해서"), JOHAB("[확정]을 클릭히 주십시오."),
-                             JOHAB("[스위치 조작 설정]"), false))
-                return false;
-            if (find_wall_device(etc_data.x, etc_data.y, etc_data.z, etc_data.v & 3)) break;
-            editor_message(JOHAB("\a스위치가 없습니다."));
-        }
+        if (!pick_until(JOHAB("조작할 스위치의 정면으로 이동해서"), JOHAB("[확정]을 클릭히 주십시오."),
+                        JOHAB("[스위치 조작 설정]"), JOHAB("\a스위치가 없습니다."), [] {
+                            return find_wall_device(etc_data.x, etc_data.y, etc_data.z, etc_data.v & 3) != 0;
+                        }))
+            return false;
         store_cell(e, etc_data.x, etc_data.z, etc_data.y);
         e[22] = uint8_t(etc_data.v & 3);
         editor_message(JOHAB("조작할 종류를 선택해 주십시오."));
@@ -617,9 +576,7 @@ int build_event_chain(uint8_t* owner, int first_choice) {
         // Step 1 and 2: a new event for the choice.
         const int e = event_alloc();
         if (e < 0) {
-            editor_colour(10);
-            editor_message(kPoolEmpty);
-            editor_colour(15);
+            pool_full(kPoolEmpty, 15);
             wait_ms(1000);
             drop_clicks();
             return -2;
@@ -713,9 +670,7 @@ int single_event(uint8_t* owner) {
         if (k == 0) return 0;
         const int e = event_alloc();
         if (e < 0) {
-            editor_colour(10);
-            editor_message(kPoolEmpty);
-            editor_colour(15);
+            pool_full(kPoolEmpty, 15);
             return -1;
         }
         if (run_event_wizard(e, k) == 0) {
@@ -731,6 +686,22 @@ void clear_view() {
     clear_text(1, 1, 52, 19);
     CursorOff off;
     BOXFILL(16, 16, 399, 129, 0, 0);
+}
+
+// A device's events: in a detailed setup a chain for ON and, with_off, one for OFF; in a simple
+// one a single ON event. -1 when cancelled.
+int device_events(uint8_t* d, int detailed, bool with_off, const char* on_message,
+                  const char* off_message) {
+    if (!detailed) return single_event(d + 3);
+    if (chain_for(d + 3, on_message) < 0) return -1;
+    clear_view();
+    if (with_off) {
+        wait_ms(500);
+        drop_clicks();
+        if (chain_for(d + 4, off_message) < 0) return -1;
+        clear_view();
+    }
+    return 0;
 }
 
 int finish_setup(uint8_t* d, int result, const TEXT_INFO& saved) {
@@ -790,22 +761,12 @@ int setup_floor_device(int device) {
     d[4] = on_only ? OFF_NEVER : 255;
     d[5] = hidden ? 255 : 1;
     d[2] = 255;
-    if (detailed) {
-        if (chain_for(d + 3, JOHAB("바닥 장치가 ON이 되었을 때의 기본 이벤트를 선택해주십시오.")) < 0)
-            return finish_setup(d, -1, saved);
-        clear_view();
-        if (!on_only) {
-            wait_ms(500);
-            drop_clicks();
-            if (chain_for(d + 4, JOHAB("바닥 장치가 OFF가 되었을 때의 기본 이벤트를 선택해주십시오.")) < 0)
-                return finish_setup(d, -1, saved);
-            clear_view();
-        }
-    } else {
-        if (single_event(d + 3) < 0) return finish_setup(d, -1, saved);
-        d[4] = 255;
-    }
-    return finish_setup(d, 0, saved);
+    // A simple setup has no OFF event: d[4] stays 255.
+    return finish_setup(d,
+                        device_events(d, detailed, !on_only,
+                                      JOHAB("바닥 장치가 ON이 되었을 때의 기본 이벤트를 선택해주십시오."),
+                                      JOHAB("바닥 장치가 OFF가 되었을 때의 기본 이벤트를 선택해주십시오.")),
+                        saved);
 }
 
 int setup_wall_device(int device) {
@@ -839,21 +800,12 @@ int setup_wall_device(int device) {
     d[4] = uint8_t(key);
     d[5] = hidden ? 255 : 1;
     d[2] = 255;
-    if (detailed) {
-        if (chain_for(d + 3, JOHAB("열쇠 구멍, 스위치가 ON이 되었을 때의 기본 이벤트를선택해 주십시오.")) < 0)
-            return finish_setup(d, -1, saved);
-        clear_view();
-        if (d[1] == DEVICE_TOGGLE) {
-            wait_ms(500);
-            drop_clicks();
-            if (chain_for(d + 4, JOHAB("열쇠 구멍, 스위치가 OFF가 되었을 때의 기본 이벤트를선택해 주십시오.")) < 0)
-                return finish_setup(d, -1, saved);
-            clear_view();
-        }
-    } else {
-        if (single_event(d + 3) < 0) return finish_setup(d, -1, saved);
-    }
-    return finish_setup(d, 0, saved);
+    return finish_setup(
+        d,
+        device_events(d, detailed, d[1] == DEVICE_TOGGLE,
+                      JOHAB("열쇠 구멍, 스위치가 ON이 되었을 때의 기본 이벤트를선택해 주십시오."),
+                      JOHAB("열쇠 구멍, 스위치가 OFF가 되었을 때의 기본 이벤트를선택해 주십시오.")),
+        saved);
 }
 
 // ---- Device picture picker -----------------------------------------------------------------
@@ -911,11 +863,7 @@ int pick_device_picture() {
     for (;;) {
         wait_ms(30);
         int x, y;
-        {
-            pc::InterruptGuard guard;
-            x = MOUSE::x();
-            y = MOUSE::y();
-        }
+        pointer_position(&x, &y);
         const int h = device_picture_at(x, y);
         if (h != hovered) {
             if (hovered >= 0) draw_picture_box(hovered, 4);

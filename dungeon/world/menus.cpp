@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dungeon/world/cursor.h"
 #include "lib/grp.h"
 #include "lib/mouse.h"
 #include "lib/text.h"
@@ -24,13 +25,6 @@ bool is_end(const MenuButton& b) { return !b.text || !b.text[0]; }
 void button_box(const MenuButton& b, int colour) {
     BOXFILL((b.column - 1) * 8, (b.row - 1) * 8, text_bytes(b) * 8 - 2, 7, colour, 0);
 }
-
-// Drawing under the software cursor takes it off first.
-struct CursorOff {
-    bool was = MOUSE::pointer() != 0;
-    CursorOff() { if (was) MOUSE::del(); }
-    ~CursorOff() { if (was) MOUSE::put(); }
-};
 
 }  // namespace
 
