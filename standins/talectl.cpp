@@ -2,6 +2,7 @@
 // caller fixed-text "". It plays the scene's script DEMO\DEMO_0<digit>.DAT through the demo
 // viewer when that is installed (else it shows the scene number for a moment), then starts the
 // caller again with "-$" so that it resumes from its work files.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +34,9 @@ int dos_main(int argc, char** argv) {
         char line[48];
         std::snprintf(line, sizeof line, "Story scene %c\r\n", digit);
         say(line);
-        pc::delay(1000);
+        // The scene stays up for a second as a waiting program, so a screen script can look.
+        const uint64_t until = pc::now_us() + 1000000;
+        while (pc::now_us() < until) pc::idle();
     }
     const char* const again[] = {caller, "-$", nullptr};
     pc::dos_exec(caller, again);
