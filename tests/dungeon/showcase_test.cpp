@@ -5,14 +5,11 @@
 // the first room.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
-#include "platform/host.h"
-#include "tests/support/files.h"
+#include "tests/support/zke_run.h"
 
 namespace fs = std::filesystem;
 
@@ -79,49 +76,7 @@ const Stop kRoute[] = {
     {"warped", [](Script& s) { s.keys({"Up"}).wait(2000); }},
 };
 
-// Screen rectangles in physical pixels: the view and the message window.
-struct Area {
-    int x0, y0, x1, y1;
-};
-constexpr Area kViewArea{16, 16, 415, 291}, kMessageArea{16, 320, 415, 383};
-
-size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    size_t n = 0;
-    for (const Area& r : {kViewArea, kMessageArea})
-        for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x)
-                n += (a[size_t(y) * 640 + x] & 0xFFFFFF) != (b[size_t(y) * 640 + x] & 0xFFFFFF);
-    return n;
-}
-
-struct ShowcaseFixture : ::testing::Test {
-    fs::path root, kit;
-    void SetUp() override {
-        root = testsupport::make_temp_dir("sc");
-        ASSERT_FALSE(root.empty());
-        kit = root / "KIT";
-        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
-        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
-        fs::copy(starter, kit, fs::copy_options::recursive);
-        fs::remove(kit / "USER.$$$");
-        fs::remove(kit / "LMAP.$$$");
-        std::error_code ec;
-        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", kit / "zke", ec);
-        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", kit / "zke");
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
-    }
-    int run(const std::string& script) {
-        testsupport::spit(root / "script.txt", script);
-        const std::string cmd = "cd '" + kit.string() +
-                                "' && env -u ZORVIKDIR -u KIT_MACHINE_FD -u KIT_DRIVE_C "
-                                "KIT_HEADLESS=1 KIT_MAX_SECONDS=120 KIT_SCRIPT='" +
-                                (root / "script.txt").string() + "' ./zke >/dev/null 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
+using ShowcaseFixture = testsupport::ZkeRun;
 
 }  // namespace
 
@@ -130,7 +85,7 @@ TEST_F(ShowcaseFixture, StoneSwitchPlateDoorKeyAndWarp) {
     Script script;
     for (const Stop& s : kRoute) {
         s.steps(script);
-        script.text += "screenshot " + (root / (std::string(s.name) + ".png")).string() + "\n";
+        script.text += shot(s.name);
     }
     script.text += "quit\n";
     ASSERT_EQ(run(script.text), 0);
@@ -138,17 +93,7 @@ TEST_F(ShowcaseFixture, StoneSwitchPlateDoorKeyAndWarp) {
     const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/showcase";
     for (const Stop& s : kRoute) {
         SCOPED_TRACE(s.name);
-        const fs::path shot = root / (std::string(s.name) + ".png"), ref = refs / (std::string(s.name) + ".png");
-        if (std::getenv("KIT_UPDATE_SCREENS")) {
-            fs::create_directories(refs);
-            fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        std::vector<uint32_t> got, want;
-        int gw = 0, gh = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh)) << shot;
-        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
-        ASSERT_TRUE(gw == 640 && gh == 400 && ww == 640 && wh == 400);
-        EXPECT_EQ(pixels_differing(got, want), 0u) << "pixels differ from " << ref << "; see " << shot;
+        testsupport::expect_screen(shot_path(s.name), refs / (std::string(s.name) + ".png"),
+                      {testsupport::kViewArea, testsupport::kMessageArea});
     }
 }

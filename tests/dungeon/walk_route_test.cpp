@@ -3,40 +3,27 @@
 // back), screenshots at each stop against references, and the work file the level changes write.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "dungeon/world/records.h"
-#include "platform/host.h"
+#include "tests/support/files.h"
+#include "tests/support/zke_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
-
-void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-LevelRecord level_of(const std::vector<uint8_t>& lmap, int n) {
-    LevelRecord r;
-    r.decode(lmap.data() + level_record_offset(n));
-    return r;
-}
+using testsupport::expect_screen;
+using testsupport::kMessageArea;
+using testsupport::kPadArea;
+using testsupport::kPanelArea;
+using testsupport::kViewArea;
+using testsupport::level_of;
+using testsupport::slurp;
+using testsupport::spit;
 
 // Where the shaft runs down from the rooms under the hall, and the room it ends in.
 constexpr int SHAFT_X = 30, SHAFT_Z = 4;
@@ -68,36 +55,10 @@ const Stop kRoute[] = {
     {"key 8\nwait 4000\n", "fell_again"},
 };
 
-// Screen rectangles in physical pixels (x0, y0, x1, y1).
-struct Area {
-    int x0, y0, x1, y1;
-};
-constexpr Area kViewArea{16, 16, 415, 291}, kMessageArea{16, 320, 415, 383},
-    kPadArea{432, 256, 623, 383}, kPanelArea{432, 16, 623, 175};
-
-size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
-                        std::initializer_list<Area> areas) {
-    size_t n = 0;
-    for (const Area& r : areas)
-        for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x) n += a[size_t(y) * 640 + x] != b[size_t(y) * 640 + x];
-    return n;
-}
-
-struct RouteFixture : ::testing::Test {
-    fs::path root, kit;
+struct RouteFixture : testsupport::ZkeRun {
     void SetUp() override {
-        char tmpl[] = "/tmp/wrXXXXXX";
-        root = mkdtemp(tmpl);
-        kit = root / "KIT";
-        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
-        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
-        fs::copy(starter, kit, fs::copy_options::recursive);
-        fs::remove(kit / "USER.$$$");
-        fs::remove(kit / "LMAP.$$$");
-        std::error_code ec;
-        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", kit / "zke", ec);
-        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", kit / "zke");
+        testsupport::ZkeRun::SetUp();
+        if (HasFatalFailure()) return;
 
         // The starter level with its door open, and a shaft from the rooms under the hall
         // through the level's bottom into a room of level 2.
@@ -112,48 +73,23 @@ struct RouteFixture : ::testing::Test {
         two.encode(lmap.data() + level_record_offset(1));
         spit(kit / "LMAP.ORG", lmap);
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
-    }
-
-    int run(const std::string& script) {
-        std::ofstream(root / "script.txt") << script;
-        const std::string cmd = "cd '" + kit.string() +
-                                "' && env -u ZORVIKDIR -u KIT_MACHINE_FD -u KIT_DRIVE_C "
-                                "KIT_HEADLESS=1 KIT_MAX_SECONDS=120 KIT_SCRIPT='" +
-                                (root / "script.txt").string() + "' ./zke >/dev/null 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
 };
+
+}  // namespace
 
 // KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
 TEST_F(RouteFixture, WalkThroughTheStarterLevel) {
     std::string script;
-    for (const Stop& s : kRoute)
-        script += std::string(s.commands) + "screenshot " + (root / (std::string(s.name) + ".png")).string() + "\n";
+    for (const Stop& s : kRoute) script += s.commands + shot(s.name);
     script += "quit\n";
     ASSERT_EQ(run(script), 0);
 
     const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/walk";
     for (const Stop& s : kRoute) {
         SCOPED_TRACE(s.name);
-        const fs::path shot = root / (std::string(s.name) + ".png");
-        std::vector<uint32_t> got, want;
-        int gw = 0, gh = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh));
-        const fs::path ref = refs / (std::string(s.name) + ".png");
-        if (std::getenv("KIT_UPDATE_SCREENS")) {
-            fs::create_directories(refs);
-            fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
-        ASSERT_EQ(gw, ww);
-        ASSERT_EQ(gh, wh);
         // What the walk changes: the view, the message window and the move pad.
-        EXPECT_EQ(pixels_differing(got, want, {kViewArea, kMessageArea, kPadArea}), 0u)
-            << "pixels differ from " << ref << "; see " << shot;
+        expect_screen(shot_path(s.name), refs / (std::string(s.name) + ".png"),
+                      {kViewArea, kMessageArea, kPadArea});
     }
 
     // Both levels were saved into the work file on the way: level 2's top layer holds the shaft
@@ -209,25 +145,12 @@ TEST_F(RouteFixture, HoveringAPanelButtonHighlightsIt) {
     // From the pointer's start (526, 150): onto the air button, then one row down onto door 2.
     const Hover hovers[] = {{"move 6 -130\n", "hover_air"}, {"move 0 8\n", "hover_door2"}};
     std::string script = "wait 800\n";
-    for (const Hover& h : hovers)
-        script += std::string(h.moves) + "wait 500\nscreenshot " + (root / (std::string(h.name) + ".png")).string() + "\n";
+    for (const Hover& h : hovers) script += std::string(h.moves) + "wait 500\n" + shot(h.name);
     script += "quit\n";
     ASSERT_EQ(run(script), 0);
     const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/walk";
     for (const Hover& h : hovers) {
         SCOPED_TRACE(h.name);
-        const fs::path shot = root / (std::string(h.name) + ".png"), ref = refs / (std::string(h.name) + ".png");
-        if (std::getenv("KIT_UPDATE_SCREENS")) {
-            fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        std::vector<uint32_t> got, want;
-        int gw = 0, gh = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh));
-        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
-        ASSERT_EQ(gw * gh, ww * wh);
-        EXPECT_EQ(pixels_differing(got, want, {kPanelArea}), 0u) << "see " << shot;
+        expect_screen(shot_path(h.name), refs / (std::string(h.name) + ".png"), {kPanelArea});
     }
 }
-
-}  // namespace

@@ -4,39 +4,23 @@
 // LMAP.$$$; the level's bytes there are then checked.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "dungeon/world/records.h"
-#include "platform/host.h"
+#include "tests/support/files.h"
+#include "tests/support/zke_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
-
-void spit(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-LevelRecord level_of(const std::vector<uint8_t>& lmap, int n) {
-    LevelRecord r;
-    r.decode(lmap.data() + level_record_offset(n));
-    return r;
-}
+using testsupport::level_of;
+using testsupport::slurp;
+using testsupport::spit;
 
 // The party starts at (10, 3, 10) facing north in a room x 5..15, z 5..15 of layer 3; walls
 // beside the cell ahead frame a door, the cell west of the start is a wall for a keyhole, and a
@@ -59,22 +43,12 @@ struct Pointer {
     std::string click(int column, int row) { return click_at((column - 1) * 8 + 4, (row - 1) * 8 + 3); }
 };
 
-struct BuildFixture : ::testing::Test {
-    fs::path root, kit;
+struct BuildFixture : testsupport::ZkeRun {
     int key_item = -1;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/edXXXXXX";
-        root = mkdtemp(tmpl);
-        kit = root / "KIT";
-        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
-        ASSERT_TRUE(fs::exists(starter / "LMAP.ORG")) << "the starter kit is not built";
-        fs::copy(starter, kit, fs::copy_options::recursive);
-        fs::remove(kit / "USER.$$$");
-        fs::remove(kit / "LMAP.$$$");
-        std::error_code ec;
-        fs::create_hard_link(fs::path(KIT_BIN_DIR) / "zke", kit / "zke", ec);
-        if (ec) fs::copy_file(fs::path(KIT_BIN_DIR) / "zke", kit / "zke");
+        testsupport::ZkeRun::SetUp();
+        if (HasFatalFailure()) return;
 
         auto lmap = slurp(kit / "LMAP.ORG");
         LevelRecord one = level_of(lmap, 0), two = level_of(lmap, 1);
@@ -130,23 +104,7 @@ struct BuildFixture : ::testing::Test {
         ASSERT_GT(common.size(), 685200u + 22400u);
         key_item = common[685200 + 22400 + 1];
     }
-    void TearDown() override {
-        if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) fs::remove_all(root);
-    }
-
-    int run(const std::string& script) {
-        std::ofstream(root / "script.txt") << script;
-        const std::string cmd = "cd '" + kit.string() +
-                                "' && env -u ZORVIKDIR -u KIT_MACHINE_FD -u KIT_DRIVE_C "
-                                "KIT_HEADLESS=1 KIT_MAX_SECONDS=300 KIT_SCRIPT='" +
-                                (root / "script.txt").string() + "' ./zke >/dev/null 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string shot(const char* name) {
-        return "screenshot " + (root / (std::string(name) + ".png")).string() + "\n";
-    }
+    int run(const std::string& script) { return ZkeRun::run(script, 300); }
 
     // From the warp at (12, 3, 13) facing south: east, two steps into the shaft, the fall.
     static std::string leave_down_the_shaft() {

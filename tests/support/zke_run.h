@@ -1,0 +1,113 @@
+// Tests that run zke as a user has it: a scratch directory with a copy of the built starter kit
+// in KIT and the program beside its files, a script of the run, and the run's screenshots held
+// against reference images.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "dungeon/world/records.h"
+#include "platform/host.h"
+#include "tests/support/files.h"
+#include "tests/support/kit.h"
+#include "tests/support/run.h"
+
+namespace testsupport {
+
+class ZkeRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = make_temp_dir("zr");
+        ASSERT_FALSE(root.empty()) << "no temporary directory";
+        kit = root / "KIT";
+        ASSERT_TRUE(copy_starter_kit(kit)) << "the starter kit is not built";
+        place_program(kit, "zke");
+    }
+    // A failed test's run stays for a look, as does every run with KIT_KEEP_RUNS set.
+    void TearDown() override {
+        if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) std::filesystem::remove_all(root);
+    }
+
+    // zke run headless in the kit with the script; its exit code, -1 when it did not exit.
+    int run(const std::string& script, int max_seconds = 120) {
+        const std::filesystem::path script_file = root / "script.txt";
+        spit(script_file, script);
+        const std::string cmd = "cd '" + kit.string() + "' && " +
+                                headless_env({"ZORVIKDIR", "KIT_DRIVE_C"}) +
+                                " KIT_MAX_SECONDS=" + std::to_string(max_seconds) +
+                                " KIT_SCRIPT='" + script_file.string() + "' ./zke >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::filesystem::path shot_path(const std::string& name) const { return root / (name + ".png"); }
+    // The script line that takes the screenshot `name`.
+    std::string shot(const std::string& name) const {
+        return "screenshot " + shot_path(name).string() + "\n";
+    }
+
+    std::filesystem::path root, kit;
+};
+
+// Level n of an LMAP file's bytes.
+inline LevelRecord level_of(const std::vector<uint8_t>& lmap, int n) {
+    LevelRecord r;
+    r.decode(lmap.data() + level_record_offset(n));
+    return r;
+}
+
+// A screen rectangle in physical pixels, corners included.
+struct Area {
+    int x0, y0, x1, y1;
+};
+
+// Parts of zke's main screen.
+constexpr Area kViewArea{16, 16, 415, 291}, kMessageArea{16, 320, 415, 383},
+    kPadArea{432, 256, 623, 383}, kPanelArea{432, 16, 623, 175};
+
+// The pixels of 640-wide screens that differ inside the areas.
+inline size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                               std::initializer_list<Area> areas) {
+    size_t n = 0;
+    for (const Area& r : areas)
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) n += a[size_t(y) * 640 + x] != b[size_t(y) * 640 + x];
+    return n;
+}
+
+// The screenshot at `shot` against the reference `ref` inside the areas: no pixel may differ.
+// With KIT_UPDATE_SCREENS set the shot becomes the reference instead (look at it before
+// committing it).
+inline void expect_screen(const std::filesystem::path& shot, const std::filesystem::path& ref,
+                          std::initializer_list<Area> areas) {
+    namespace fs = std::filesystem;
+    std::vector<uint32_t> got, want;
+    int gw = 0, gh = 0, ww = 0, wh = 0;
+    if (!pc::read_png(shot.c_str(), got, gw, gh)) {
+        ADD_FAILURE() << "no screenshot " << shot;
+        return;
+    }
+    if (std::getenv("KIT_UPDATE_SCREENS")) {
+        fs::create_directories(ref.parent_path());
+        fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
+        return;
+    }
+    if (!pc::read_png(ref.c_str(), want, ww, wh)) {
+        ADD_FAILURE() << "no reference " << ref;
+        return;
+    }
+    if (gw != 640 || gh != 400 || ww != 640 || wh != 400) {
+        ADD_FAILURE() << "screens of " << gw << "x" << gh << " and " << ww << "x" << wh
+                      << ", not 640x400: " << shot << ", " << ref;
+        return;
+    }
+    EXPECT_EQ(pixels_differing(got, want, areas), 0u) << "pixels differ from " << ref << "; see " << shot;
+}
+
+}  // namespace testsupport
