@@ -908,53 +908,35 @@ void VtlVram::WriteWall(int x, int layer, int z, int facing) {
     viewer_kind = w.kind;
     pointer_position(&pick_x, &pick_y);
 
-    const int ALL0 = 0, ALL1 = 4, IN0 = 1, IN1 = 3;
-    // Depth 3.
-    sides(w, 3, 0, 0, 3);
-    sides(w, 3, 1, 0, 3);
-    contents(w, 3, 1, ALL0, ALL1);
-    planes(w, 3, 1, ALL0, ALL1);
-    sides(w, 3, 5, 0, 3);
-    sides(w, 3, 4, 0, 3);
-    contents(w, 3, 4, ALL0, ALL1);
-    sides(w, 3, 3, 0, 3);
-    planes(w, 3, 3, ALL0, ALL1);
-    contents(w, 3, 3, ALL0, ALL1);
-    sides(w, 3, 2, 0, 3);
-    planes(w, 3, 2, ALL0, ALL1);
-    contents(w, 3, 2, ALL0, ALL1);
-    fronts(w, 3, 2, ALL0, ALL1);
-    // Depth 2.
-    sides(w, 2, 1, 0, 3);
-    contents(w, 2, 1, ALL0, ALL1);
-    planes(w, 2, 1, ALL0, ALL1);
-    sides(w, 2, 4, 0, 3);
-    contents(w, 2, 4, ALL0, ALL1);
-    sides(w, 2, 3, 0, 3);
-    planes(w, 2, 3, ALL0, ALL1);
-    contents(w, 2, 3, ALL0, ALL1);
-    sides(w, 2, 2, 0, 3);
-    planes(w, 2, 2, ALL0, ALL1);
-    contents(w, 2, 2, ALL0, ALL1);
-    fronts(w, 2, 2, IN0, IN1);
-    // Depth 1.
-    sides(w, 1, 1, 1, 2);
-    contents(w, 1, 1, IN0, IN1);
-    planes(w, 1, 1, IN0, IN1);
-    sides(w, 1, 3, 1, 2);
-    contents(w, 1, 3, IN0, IN1);
-    sides(w, 1, 2, 1, 2);
-    planes(w, 1, 2, IN0, IN1);
-    contents(w, 1, 2, IN0, IN1);
-    fronts(w, 1, 1, IN0, IN1);
-    // Depth 0.
-    sides(w, 0, 1, 1, 2);
-    contents(w, 0, 1, IN0, IN1);
-    planes(w, 0, 1, IN0, IN1);
-    sides(w, 0, 3, 1, 2);
-    sides(w, 0, 2, 1, 2);
-    planes(w, 0, 2, IN0, IN1);
-    contents(w, 0, 2, IN0, IN1);
+    // Far to near, each depth's cells from the sides inwards: what is nearer paints over.
+    using Pass = void (*)(const Viewer&, int, int, int, int);
+    struct Step {
+        Pass pass;
+        int d, a, b, c;
+    };
+    constexpr int ALL0 = 0, ALL1 = 4, IN0 = 1, IN1 = 3;
+    static const Step kOrder[] = {
+        // Depth 3.
+        {sides, 3, 0, 0, 3}, {sides, 3, 1, 0, 3}, {contents, 3, 1, ALL0, ALL1},
+        {planes, 3, 1, ALL0, ALL1}, {sides, 3, 5, 0, 3}, {sides, 3, 4, 0, 3},
+        {contents, 3, 4, ALL0, ALL1}, {sides, 3, 3, 0, 3}, {planes, 3, 3, ALL0, ALL1},
+        {contents, 3, 3, ALL0, ALL1}, {sides, 3, 2, 0, 3}, {planes, 3, 2, ALL0, ALL1},
+        {contents, 3, 2, ALL0, ALL1}, {fronts, 3, 2, ALL0, ALL1},
+        // Depth 2.
+        {sides, 2, 1, 0, 3}, {contents, 2, 1, ALL0, ALL1}, {planes, 2, 1, ALL0, ALL1},
+        {sides, 2, 4, 0, 3}, {contents, 2, 4, ALL0, ALL1}, {sides, 2, 3, 0, 3},
+        {planes, 2, 3, ALL0, ALL1}, {contents, 2, 3, ALL0, ALL1}, {sides, 2, 2, 0, 3},
+        {planes, 2, 2, ALL0, ALL1}, {contents, 2, 2, ALL0, ALL1}, {fronts, 2, 2, IN0, IN1},
+        // Depth 1.
+        {sides, 1, 1, 1, 2}, {contents, 1, 1, IN0, IN1}, {planes, 1, 1, IN0, IN1},
+        {sides, 1, 3, 1, 2}, {contents, 1, 3, IN0, IN1}, {sides, 1, 2, 1, 2},
+        {planes, 1, 2, IN0, IN1}, {contents, 1, 2, IN0, IN1}, {fronts, 1, 1, IN0, IN1},
+        // Depth 0.
+        {sides, 0, 1, 1, 2}, {contents, 0, 1, IN0, IN1}, {planes, 0, 1, IN0, IN1},
+        {sides, 0, 3, 1, 2}, {sides, 0, 2, 1, 2}, {planes, 0, 2, IN0, IN1},
+        {contents, 0, 2, IN0, IN1},
+    };
+    for (const Step& s : kOrder) s.pass(w, s.d, s.a, s.b, s.c);
 
     if (holoscope) map_set_cell(x, layer, z, own);
     if (render_hooks.xyzmode && *render_hooks.xyzmode) boxfill(0, 0, 111, 9, 0, 0);
