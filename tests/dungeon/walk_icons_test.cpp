@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ std::vector<uint8_t> half_icon(int c) {
 
 struct IconFixture : ::testing::Test {
     void SetUp() override {
-        static bool mode_set = false;
-        if (!mode_set) {
-            CHANGEMODE();
-            mode_set = true;
-        }
-        GRPMODE(0);
+        testsupport::graphics_mode();
         GRPCLS(6);
     }
 };

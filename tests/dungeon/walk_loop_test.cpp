@@ -12,6 +12,7 @@
 #include "lib/mouse.h"
 #include "platform/cpu.h"
 #include "platform/keyboard.h"
+#include "tests/support/screen.h"
 #include "world_fixture.h"
 
 namespace {
@@ -59,12 +60,7 @@ void feeder() {
 struct LoopFixture : WorldFixture {
     void SetUp() override {
         WorldFixture::SetUp();
-        static bool mode_set = false;
-        if (!mode_set) {
-            CHANGEMODE();
-            mode_set = true;
-        }
-        GRPMODE(0);
+        testsupport::graphics_mode();
         etc_data.gspeed = 8;
         etc_data.movef = 1;
         etc_data._3dmode = 1;

@@ -12,6 +12,7 @@
 #include "lib/text.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ char cell_char(int column, int row) { return char(YUL_SCR_BUF[((row - 1) * 80 + 
 struct MenuFixture : ::testing::Test {
     int old_disk = 2;
     void SetUp() override {
-        static bool mode_set = false;
-        if (!mode_set) {
-            CHANGEMODE();
-            mode_set = true;
-        }
-        GRPMODE(0);
+        testsupport::graphics_mode();
         old_disk = pc::dos_getdisk();
         pc::dos_set_drive(3, (std::string(KIT_BUILD_DIR) + "/kit").c_str());
         pc::dos_setdisk(3);

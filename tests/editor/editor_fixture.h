@@ -25,6 +25,7 @@
 #include "lib/grp.h"
 #include "lib/johab.h"
 #include "lib/text.h"
+#include "tests/support/screen.h"
 
 namespace editor_test {
 
@@ -124,12 +125,7 @@ struct EditorWorld : ::testing::Test {
     }
 
     void SetUp() override {
-        static bool mode_set = false;
-        if (!mode_set) {
-            CHANGEMODE();
-            mode_set = true;
-        }
-        GRPMODE(0);
+        testsupport::graphics_mode();
         GRPPAGE(0, 0);
         HANGUL = han_font();
         ENGLISH = eng_font();
