@@ -110,6 +110,12 @@ struct BuildFixture : testsupport::ZkeRun {
     static std::string leave_down_the_shaft() {
         return "key Left\nwait 300\nkey Up\nwait 300\nkey Up\nwait 6000\n";
     }
+    // From the start facing south: three cells south, four east, the last into the shaft.
+    static std::string from_the_start_down_the_shaft() {
+        return "key Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\n"
+               "key Left\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\n"
+               "wait 6000\n";
+    }
 };
 
 TEST_F(BuildFixture, DoorKeyholeFloorDeviceAndWarp) {
@@ -242,9 +248,7 @@ TEST_F(BuildFixture, HoloscopeTextWallLadderAndAMusicEvent) {
     s += p.click(35, 17);              // confirm
     s += shot("music_done");
     // South three cells, east four: the shaft.
-    s += "key Right\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\n"
-         "key Left\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\n"
-         "wait 6000\nquit\n";
+    s += "key Right\nwait 300\n" + from_the_start_down_the_shaft() + "quit\n";
     ASSERT_EQ(run(s), 0);
 
     const auto work = slurp(kit / "LMAP.$$$");
@@ -288,9 +292,7 @@ TEST_F(BuildFixture, FloorDeviceByWeight) {
     s += p.click(7, 5);                // no ON event
     s += "wait 800\n";
     s += p.click(7, 5);                // no OFF event
-    s += "key Right\nwait 300\nkey Right\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\n"
-         "key Left\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\nwait 300\nkey Up\n"
-         "wait 6000\nquit\n";
+    s += "key Right\nwait 300\nkey Right\nwait 300\n" + from_the_start_down_the_shaft() + "quit\n";
     ASSERT_EQ(run(s), 0);
 
     const auto work = slurp(kit / "LMAP.$$$");
