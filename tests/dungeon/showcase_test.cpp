@@ -15,29 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The script: keys, and clicks at logical points reached by relative moves from where the
-// program puts the pointer at start (the move pad's centre; one mickey moves it one pixel).
-struct Script {
-    std::string text;
-    int x = 526, y = 150;
-    Script& keys(std::initializer_list<const char*> names) {
-        for (const char* n : names) text += std::string("key ") + n + "\n";
-        return *this;
-    }
-    Script& click(int to_x, int to_y) {
-        text += "move " + std::to_string(to_x - x) + " " + std::to_string(to_y - y) + "\nclick left\n";
-        x = to_x, y = to_y;
-        return *this;
-    }
-    Script& right_click() {
-        text += "click right\n";
-        return *this;
-    }
-    Script& wait(int ms) {
-        text += "wait " + std::to_string(ms) + "\n";
-        return *this;
-    }
-};
+using testsupport::Script;
 
 struct Stop {
     const char* name;  // reference image in tests/screens/dungeon/showcase/

@@ -20,6 +20,36 @@
 
 namespace testsupport {
 
+// A run's script: keys, and the pointer moved to logical points and clicked there, by relative
+// moves from where the program puts it at start (the move pad's centre; one mickey moves it one
+// pixel).
+struct Script {
+    std::string text;
+    int x = 526, y = 150;
+    Script& keys(std::initializer_list<const char*> names) {
+        for (const char* n : names) text += std::string("key ") + n + "\n";
+        return *this;
+    }
+    Script& move(int to_x, int to_y) {
+        text += "move " + std::to_string(to_x - x) + " " + std::to_string(to_y - y) + "\n";
+        x = to_x, y = to_y;
+        return *this;
+    }
+    Script& click(int to_x, int to_y) {
+        move(to_x, to_y);
+        text += "click left\n";
+        return *this;
+    }
+    Script& right_click() {
+        text += "click right\n";
+        return *this;
+    }
+    Script& wait(int ms) {
+        text += "wait " + std::to_string(ms) + "\n";
+        return *this;
+    }
+};
+
 class ZkeRun : public ::testing::Test {
 protected:
     void SetUp() override {
