@@ -19,6 +19,7 @@
 
 #include "bench/cpu_use.h"
 #include "tests/support/files.h"
+#include "tests/support/kit.h"
 #include "tests/support/run.h"
 #include "tests/support/xvfb.h"
 
@@ -36,12 +37,8 @@ struct KitCopy {
         root = testsupport::make_temp_dir("wb");
         if (root.empty()) return;
         kit = root / "KIT";
-        const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
+        if (!testsupport::copy_starter_kit(kit)) return;
         std::error_code ec;
-        fs::copy(starter, kit, fs::copy_options::recursive, ec);
-        if (ec) return;
-        fs::remove(kit / "USER.$$$");
-        fs::remove(kit / "LMAP.$$$");
         fs::create_hard_link(fs::path(bin_dir()) / "zke", kit / "zke", ec);
         if (ec) fs::copy_file(fs::path(bin_dir()) / "zke", kit / "zke", ec);
         if (ec) return;
