@@ -210,17 +210,25 @@ const char* floor_refusal(bool check_existing) {
     return nullptr;
 }
 
-void place_floor_device() {
-    if (const char* refusal = floor_refusal(false)) {
+// A new device on the party's floor, linked into its cell; -1 when the floor refuses it or the
+// pool is full (the message said, then the colour `after`).
+int new_floor_device(bool check_existing, int after) {
+    if (const char* refusal = floor_refusal(check_existing)) {
         editor_message(refusal);
-        return;
+        return -1;
     }
     const int n = device_alloc();
     if (n < 0) {
-        pool_full(kNoMore, 15);
-        return;
+        pool_full(kNoMore, after);
+        return -1;
     }
     device_link(n, etc_data.x, etc_data.y - 1, etc_data.z, 0);
+    return n;
+}
+
+void place_floor_device() {
+    const int n = new_floor_device(false, 15);
+    if (n < 0) return;
     device_ptr(n)[1] = DEVICE_FLOOR;
     if (setup_floor_device(n) == -1) {
         device_remove(n, 1);
@@ -231,16 +239,8 @@ void place_floor_device() {
 }
 
 void place_warp() {
-    if (const char* refusal = floor_refusal(true)) {
-        editor_message(refusal);
-        return;
-    }
-    const int n = device_alloc();
-    if (n < 0) {
-        pool_full(kNoMore, 3);
-        return;
-    }
-    device_link(n, etc_data.x, etc_data.y - 1, etc_data.z, 0);
+    const int n = new_floor_device(true, 3);
+    if (n < 0) return;
     uint8_t* d = device_ptr(n);
     set_menu(hidden_menu, clear_command_panel, clear_command_panel, 4, 15, 15, 4);
     set_panel_title(JOHAB("[워프  설정]"), 0);
