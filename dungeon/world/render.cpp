@@ -256,8 +256,30 @@ void VtlVram::put(int x, int row) {
             }
         }
     }
+    if (cursor) {
+        // The copy carried the cursor drawn into the bitmap. Put the clean view back under it
+        // before the pointer is shown again, or the pointer would save a cursor image as the
+        // picture under itself and leave it behind when it is next hidden.
+        const int ex = eye_x_, ey = eye_y_;
+        reseteyecom();
+        const int shift = ((ex % 8) + 8) % 8, col0 = (ex - shift) / 8;
+        for (int p = 0; p < 4; ++p) {
+            pc::outport(0x3C4, uint16_t(0x02 | (1 << p) << 8));
+            for (int i = 0; i < 12; ++i) {
+                const int r = ey + i - VIEW_FIRST_SHOWN, dest_row = row + r;
+                if (r < 0 || r >= VIEW_SHOWN_ROWS || dest_row < 0 || dest_row >= 200) continue;
+                const uint8_t* src = planes[p] + (VIEW_FIRST_SHOWN + r) * VIEW_ROW_BYTES;
+                pc::InterruptGuard guard;
+                for (int b = col0; b < col0 + 4; ++b) {
+                    if (b < 0 || b >= VIEW_ROW_BYTES || col + b >= 80) continue;
+                    const uint32_t off = uint32_t(dest_row) * 160 + col + b;
+                    pc::vga_write(off, src[b]);
+                    pc::vga_write(off + 80, src[b]);
+                }
+            }
+        }
+    }
     pc::outport(0x3C4, 0x0F02);
-    if (cursor) reseteyecom();
     MOUSE::int_pt_f = tracking;
     if (cursor) MOUSE::put();
 
@@ -588,7 +610,7 @@ void finish_face(int cell, uint8_t face_kind, int old) {
         render_hooks.floor_devices(face.cell);
     // A device picture may set plane 3 at the point itself; the device still covers it.
     if (vtl_vram.getptI(pick_x, pick_y, old) && !device && !floor_thing_code) return;
-    uint8_t code = is_liquid(cell) ? uint8_t(cell) : PICK_WALL;
+    uint8_t code = is_liquid(cell) ? uint8_t(cell) : uint8_t(PICK_WALL);
     if (on_plate) code = PICK_TEXT_WALL;
     if (device) code = face_kind == PICK_FACE_FRONT ? PICK_FRONT_DEVICE : PICK_WALL_DEVICE;
     if (face_kind == PICK_FACE_PLANE && face.cell.depth > 0 && (face.raw_neighbour >> 4) == 5)
