@@ -5,51 +5,22 @@
 // was, the level as it was left, and the event the scene queued runs after the return.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "dungeon/world/records.h"
-#include "platform/host.h"
 #include "tests/support/files.h"
 #include "tests/support/kit.h"
+#include "tests/support/zke_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Keys, and clicks at logical points reached by relative moves from where zke puts the pointer
-// at start (the move pad's centre; one mickey moves it one pixel).
-struct Script {
-    std::string text;
-    int x = 526, y = 150;
-    Script& keys(std::initializer_list<const char*> names) {
-        for (const char* n : names) text += std::string("key ") + n + "\n";
-        return *this;
-    }
-    Script& click(int to_x, int to_y) {
-        text += "move " + std::to_string(to_x - x) + " " + std::to_string(to_y - y) + "\nclick left\n";
-        x = to_x, y = to_y;
-        return *this;
-    }
-    Script& right_click() {
-        text += "click right\n";
-        return *this;
-    }
-    Script& wait(int ms) {
-        text += "wait " + std::to_string(ms) + "\n";
-        return *this;
-    }
-    Script& shot(const fs::path& png) {
-        text += "screenshot " + png.string() + "\n";
-        return *this;
-    }
-};
+using testsupport::Script;
 
 // From the start to the push switch on the hall's north wall: the stone taken, thrown and taken
 // again, the stay-on switch that drops a second stone, the stone on the plate that opens the
@@ -106,49 +77,23 @@ struct WorkFiles {
     }
 };
 
-struct SceneFixture : ::testing::Test {
-    fs::path root, kit;
+struct SceneFixture : testsupport::ZkeRun {
     void SetUp() override {
-        root = testsupport::make_temp_dir("sn");
-        ASSERT_FALSE(root.empty());
-        kit = root / "KIT";
-        ASSERT_TRUE(testsupport::copy_starter_kit(kit)) << "the starter kit is not built";
-        testsupport::place_program(kit, "zke");
+        ZkeRun::SetUp();
         testsupport::place_program(kit, "talectl");
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
-    }
     int run(const std::string& script, const std::string& args = "") {
-        testsupport::spit(root / "script.txt", script + "quit\n");
-        const std::string cmd = "cd '" + kit.string() +
-                                "' && env -u ZORVIKDIR -u KIT_MACHINE_FD -u KIT_DRIVE_C "
-                                "KIT_HEADLESS=1 KIT_MAX_SECONDS=120 KIT_SCRIPT='" +
-                                (root / "script.txt").string() + "' ./zke " + args +
-                                " >'" + (root / "out.txt").string() + "' 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ZkeRun::run(script + "quit\n", 120, args);
     }
-    fs::path shot(const char* name) const { return root / (std::string(name) + ".png"); }
-
+    fs::path shot(const char* name) const { return shot_path(name); }
     // KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
     void expect_screen(const char* name, const char* reference) {
         SCOPED_TRACE(name);
-        const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/scene";
-        const fs::path got_path = shot(name), ref = refs / (std::string(reference) + ".png");
-        if (std::getenv("KIT_UPDATE_SCREENS") && std::string(name) == reference) {
-            fs::create_directories(refs);
-            fs::copy_file(got_path, ref, fs::copy_options::overwrite_existing);
-            return;
-        }
-        std::vector<uint32_t> got, want;
-        int gw = 0, gh = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(pc::read_png(got_path.c_str(), got, gw, gh)) << got_path;
-        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
-        ASSERT_TRUE(gw == 640 && gh == 400 && ww == 640 && wh == 400);
-        size_t differ = 0;
-        for (size_t i = 0; i < got.size(); ++i) differ += (got[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
-        EXPECT_EQ(differ, 0u) << "pixels differ from " << ref << "; see " << got_path;
+        if (std::getenv("KIT_UPDATE_SCREENS") && std::string(name) != reference) return;
+        testsupport::expect_screen(shot(name),
+                                   fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/scene" /
+                                       (std::string(reference) + ".png"),
+                                   {{0, 0, 639, 399}});
     }
 };
 

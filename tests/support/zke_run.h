@@ -48,6 +48,10 @@ struct Script {
         text += "wait " + std::to_string(ms) + "\n";
         return *this;
     }
+    Script& shot(const std::filesystem::path& png) {
+        text += "screenshot " + png.string() + "\n";
+        return *this;
+    }
 };
 
 class ZkeRun : public ::testing::Test {
@@ -64,14 +68,16 @@ protected:
         if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) std::filesystem::remove_all(root);
     }
 
-    // zke run headless in the kit with the script; its exit code, -1 when it did not exit.
-    int run(const std::string& script, int max_seconds = 120) {
+    // zke run headless in the kit with the script and the arguments; its exit code, -1 when it
+    // did not exit. What it printed is in out.txt.
+    int run(const std::string& script, int max_seconds = 120, const std::string& args = "") {
         const std::filesystem::path script_file = root / "script.txt";
         spit(script_file, script);
         const std::string cmd = "cd '" + kit.string() + "' && " +
                                 headless_env({"ZORVIKDIR", "KIT_DRIVE_C"}) +
                                 " KIT_MAX_SECONDS=" + std::to_string(max_seconds) +
-                                " KIT_SCRIPT='" + script_file.string() + "' ./zke >/dev/null 2>&1";
+                                " KIT_SCRIPT='" + script_file.string() + "' ./zke " + args +
+                                " >'" + (root / "out.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
