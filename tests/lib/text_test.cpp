@@ -18,6 +18,7 @@
 #include "platform/memory.h"
 #include "platform/vga.h"
 #include "tests/support/files.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -75,12 +76,7 @@ const Cell kBlank{0x20, 0, 0, 0};
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool mode_set = false;
-        if (!mode_set) {
-            CHANGEMODE();
-            mode_set = true;
-        }
-        GRPMODE(0);
+        testsupport::graphics_mode();
         GRPPAGE(0, 0);
         GRPCLS(0);
         make_naming_fonts();
