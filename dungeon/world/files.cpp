@@ -7,10 +7,13 @@
 #include <iterator>
 #include <memory>
 
+#include "dungeon/world/icons.h"
+#include "dungeon/world/interface.h"
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
 #include "dungeon/world/monsters.h"
 #include "dungeon/world/render.h"
+#include "editors/formats/charctor.h"
 #include "editors/formats/level_graphics.h"
 #include "lib/johab.h"
 #include "lib/key.h"
@@ -383,20 +386,20 @@ void write_shared_layer(int d, SystemState& sys) {
 
 // ---- The party and the world state ---------------------------------------------------------
 
+// The party records open the user file; the rest follows them in one read.
+static_assert(UserFile::PARTY == 0 && UserFile::ITEMS == 4 * formats::Charctor::SIZE);
+
 void load_user(SystemState& sys) {
     const char* name = resume_mode ? "USER.$$$" : master_user();
     const int h = open_data_file(name);
     const long size = pc::dos_filelength(h);
     const long need = long(resume_mode ? UserFile::WORK_SIZE : UserFile::TAIL);
+    // A short file is refused before anything of it is read.
     std::vector<uint8_t> bytes(UserFile::WORK_SIZE, 0);
-    const bool ok = size >= need && read_exact(h, bytes.data(), unsigned(need));
+    const bool ok = size >= need && read_party(char_ctrl, h, party_buffer) &&
+                    read_exact(h, bytes.data() + UserFile::ITEMS, unsigned(need - long(UserFile::ITEMS)));
     pc::dos_close(h);
     if (!ok) fatal_data_error("%s holds %ld bytes, not %ld", data_file_path(name), size, need);
-    std::memcpy(party_buffer, bytes.data() + UserFile::PARTY, 4 * 3072);
-    for (int m = 0; m < 4; ++m) {
-        le::put16(party_buffer + m * 3072 + 2578, 0);  // dm
-        le::put16(party_buffer + m * 3072 + 2586, 0);  // rf
-    }
     std::memcpy(item_instances, bytes.data() + UserFile::ITEMS, 32768);
     std::memcpy(chest_slots, bytes.data() + UserFile::CHESTS, sizeof chest_slots);
     etc_data.decode(bytes.data() + UserFile::ETC);
@@ -451,9 +454,7 @@ void save_all_data(SystemState& sys) {
 void load_common_data(SystemState& sys) {
     const int h = open_data_file("COMMON.DAT");
     sys.common_file = int16_t(h);
-    const char* path = data_file_path("COMMON.DAT");
-    auto fail = [&](const char* what) { fatal_data_error("COMMON.DAT: %s", what); };
-    (void)path;
+    auto fail = [](const char* what) { fatal_data_error("COMMON.DAT: %s", what); };
 
     pc::dos_lseek(h, 908028, 0);
     ems_map_bank2();
@@ -496,15 +497,12 @@ void load_common_data(SystemState& sys) {
     build_plane_table(plane);
     ems_map_world();
 
-    pc::dos_lseek(h, 707800, 0);
-    FLOADPLANES(h, 0xA800, 0x4000, 9216, 2);
-    FLOADPLANES(h, 0xA800, 0x4000, 9216, 4);
-    FLOADPLANES(h, 0xA800, 0x7000, 2560, 2);
-    FLOADPLANES(h, 0xA800, 0x7BC0, 1024, 8);
-    pc::dos_lseek(h, 729816, 0);
-    FLOADPLANES(h, 0xA800, 0x0000, 31680, 8);
-    pc::dos_lseek(h, 903932, 0);
-    FLOADPLANES(h, 0xA000, 0xF900, 144, 4);
+    pc::dos_lseek(h, COMMON_INTERFACE_PICTURES, 0);
+    load_interface_pictures(h, tool_button_states);
+    pc::dos_lseek(h, COMMON_ICON_SHEET, 0);
+    load_icon_sheet(h, &icon_sheet_segment);
+    pc::dos_lseek(h, COMMON_CURSOR_ICON, 0);
+    load_cursor_icon(h);
     pc::dos_lseek(h, 685200, 0);
     ok = read_exact(h, item_records, 22400) && read_exact(h, item_slot_map, sizeof item_slot_map);
     if (!ok) fail("the item catalogue is cut short");

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "dungeon/world/files.h"
+#include "dungeon/world/icons.h"
 #include "dungeon/world/map.h"
 #include "dungeon/world/system.h"
+#include "editors/formats/charctor.h"
 #include "platform/dos.h"
 #include "tests/support/files.h"
 
@@ -285,6 +287,32 @@ TEST_F(LevelFixture, SaveUserMakesTheWorkFileAndKeepsTheMastersTail) {
     EXPECT_EQ(party[0], 0x11);
     EXPECT_EQ(etc_data.fl, 7);
     EXPECT_EQ(system_state.changed[13], 1);
+}
+
+TEST_F(LevelFixture, LoadUserFillsThePartyObjectAndTheWorld) {
+    const auto file = noise(UserFile::SIZE, 11);
+    spit(host / "USER.DAT", file);  // ymode 0: the game's copy
+    char_ctrl = CharCtrl{};
+    char_ctrl.mode01 = 7;
+    load_user(system_state);
+    EXPECT_EQ(char_ctrl.ch, party_buffer);
+    EXPECT_EQ(char_ctrl.mode01, 0);
+    // The running counters start from 0; every other byte of the members is the file's.
+    for (int m = 0; m < 4; ++m)
+        for (size_t off = 0; off < formats::Charctor::SIZE; ++off) {
+            const size_t i = m * formats::Charctor::SIZE + off;
+            const bool cleared = off == formats::Charctor::DM || off == formats::Charctor::DM + 1 ||
+                                 off == formats::Charctor::RF || off == formats::Charctor::RF + 1;
+            ASSERT_EQ(party[i], cleared ? 0 : file[i]) << "member " << m << " byte " << off;
+        }
+    EXPECT_TRUE(std::equal(items.begin(), items.end(), file.begin() + UserFile::ITEMS));
+    EXPECT_TRUE(std::equal(chest_slots, chest_slots + sizeof chest_slots, file.begin() + UserFile::CHESTS));
+    EXPECT_TRUE(std::equal(event_flags, event_flags + 4, file.begin() + UserFile::EVENT_FLAGS));
+    ETC_DATA stored;
+    stored.decode(file.data() + UserFile::ETC);
+    EXPECT_EQ(etc_data.fl, stored.fl);
+    EXPECT_EQ(etc_data.lvmode, stored.lvmode);
+    char_ctrl = CharCtrl{};  // the party buffer belongs to this test
 }
 
 TEST_F(LevelFixture, SettingsComeFromTheEnvironmentRecord) {
