@@ -138,6 +138,85 @@ TEST_F(IconFixture, GreyedPressedButtonAndModeIcon) {
     EXPECT_EQ(pixel(305, 250), 5);
 }
 
+TEST_F(IconFixture, LoadersPutEachRegionInItsPlane) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/wiXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    // Every region of the files gets bytes of its own: region r, byte i -> r * 40 + i * 7.
+    auto region = [](int r, unsigned n) {
+        std::vector<uint8_t> v(n);
+        for (unsigned i = 0; i < n; ++i) v[i] = uint8_t(r * 40 + i * 7 + 1);
+        return v;
+    };
+    struct Region {
+        unsigned size;
+        int plane;
+        uint16_t seg, off;
+    };
+    const Region interface[] = {{9216, 1, ICON_SHEET_SEG, TOOL_BUTTONS_OFF},
+                                {9216, 2, ICON_SHEET_SEG, TOOL_BUTTONS_OFF},
+                                {2560, 1, ICON_SHEET_SEG, MODE_ICONS_OFF},
+                                {1024, 3, ICON_SHEET_SEG, SPARE_PICTURE_OFF}};
+    const Region sheet{HAND_ICONS * HAND_ICON_BYTES, 3, ICON_SHEET_SEG, ICON_SHEET_OFF};
+    const Region cursor{HAND_ICON_BYTES, 2, CURSOR_ICON_SEG, CURSOR_ICON_OFF};
+    {
+        std::ofstream out(dir / "PICS.DAT", std::ios::binary);
+        for (int r = 0; r < 4; ++r) {
+            const auto bytes = region(r, interface[r].size);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        const auto s = region(4, sheet.size), c = region(5, cursor.size);
+        std::ofstream(dir / "SHEET.DAT", std::ios::binary)
+            .write(reinterpret_cast<const char*>(s.data()), std::streamsize(s.size()));
+        std::ofstream(dir / "CURSOR.DAT", std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.data()), std::streamsize(c.size()));
+    }
+    const int old_disk = pc::dos_getdisk();
+    pc::dos_set_drive(3, dir.c_str());
+    pc::dos_setdisk(3);
+
+    uint8_t states[20];
+    std::memset(states, 0x31, sizeof states);
+    int fd = pc::dos_open("PICS.DAT", 0);
+    ASSERT_GE(fd, 0);
+    load_interface_pictures(fd, states);
+    pc::dos_close(fd);
+    for (uint8_t st : states) EXPECT_EQ(st, 0);
+    uint16_t sheet_seg = 0;
+    fd = pc::dos_open("SHEET.DAT", 0);
+    ASSERT_GE(fd, 0);
+    load_icon_sheet(fd, &sheet_seg);
+    pc::dos_close(fd);
+    EXPECT_EQ(sheet_seg, ICON_SHEET_SEG);
+    EXPECT_EQ(icon_sheet_segment, ICON_SHEET_SEG);
+    fd = pc::dos_open("CURSOR.DAT", 0);
+    ASSERT_GE(fd, 0);
+    load_cursor_icon(fd);
+    pc::dos_close(fd);
+
+    auto check = [&](const Region& g, int r) {
+        const auto want = region(r, g.size);
+        std::vector<uint8_t> got(g.size);
+        {
+            pc::InterruptGuard guard;
+            pc::outport(0x3CE, uint16_t(g.plane << 8 | 4));
+            for (unsigned i = 0; i < g.size; ++i) got[i] = pc::peekb(g.seg, uint16_t(g.off + i));
+            pc::outport(0x3CE, 0x0004);
+        }
+        EXPECT_EQ(got, want) << "region " << r;
+    };
+    // The pressed pictures lie behind the normal ones in the next plane: neither overwrites the
+    // other, nor do the mode icons.
+    for (int r = 0; r < 4; ++r) check(interface[r], r);
+    check(sheet, 4);
+    check(cursor, 5);
+
+    pc::dos_setdisk(old_disk);
+    pc::dos_set_drive(3, nullptr);
+    fs::remove_all(dir);
+}
+
 TEST(PartyRecords, ReadClearsTheRunningCountersAndWriteKeepsTheRest) {
     namespace fs = std::filesystem;
     char tmpl[] = "/tmp/wpXXXXXX";
