@@ -171,8 +171,12 @@ void hangul_glyph_offsets(unsigned code, int offsets[3]) {
 
 int SETFONT() {
     // han.fnt first: a failing eng.fnt leaves the loaded han.fnt in place.
-    if (!HANGUL) HANGUL = static_cast<uint8_t*>(pc::farmalloc(HAN_FONT_SIZE));
-    if (!ENGLISH) ENGLISH = static_cast<uint8_t*>(pc::farmalloc(ENG_FONT_SIZE));
+    // Cleared when allocated: callers that go on after a failed load draw empty glyphs, not
+    // whatever the heap held.
+    if (!HANGUL && (HANGUL = static_cast<uint8_t*>(pc::farmalloc(HAN_FONT_SIZE))))
+        std::memset(HANGUL, 0, HAN_FONT_SIZE);
+    if (!ENGLISH && (ENGLISH = static_cast<uint8_t*>(pc::farmalloc(ENG_FONT_SIZE))))
+        std::memset(ENGLISH, 0, ENG_FONT_SIZE);
     if (!HANGUL || !ENGLISH) return -1;
     int fd = pc::dos_open("han.fnt", 0);
     if (fd < 0) return -1;

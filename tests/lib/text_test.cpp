@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "lib/text.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "platform/rtl.h"
 #include "platform/vga.h"
 #include "tests/support/files.h"
 #include "tests/support/screen.h"
@@ -529,6 +531,26 @@ TEST_F(DungeonConsole, SetfontFailsWithoutTheFiles) {
     EXPECT_EQ(SETFONT(), -1);  // too short
     write("ENG.FNT", std::vector<uint8_t>(g_eng, g_eng + ENG_FONT_SIZE));
     EXPECT_EQ(SETFONT(), 0);
+}
+
+// A program may go on after a failed load; what it then draws must not come from whatever the
+// heap held before.
+TEST_F(DungeonConsole, FontsThatFailToLoadAreEmptyNotLeftOverMemory) {
+    RESETFONT();
+    for (size_t size : {size_t(HAN_FONT_SIZE), size_t(ENG_FONT_SIZE)}) {
+        void* dirty = pc::farmalloc(size);
+        ASSERT_NE(dirty, nullptr);
+        std::memset(dirty, 0xA5, size);
+        pc::farfree(dirty);
+    }
+    write("HAN.FNT", std::vector<uint8_t>(g_han, g_han + HAN_FONT_SIZE / 2));
+    fs::remove(dir_ + "/ENG.FNT");
+    EXPECT_EQ(SETFONT(), -1);
+    ASSERT_NE(HANGUL, nullptr);
+    ASSERT_NE(ENGLISH, nullptr);
+    EXPECT_TRUE(std::equal(HANGUL, HANGUL + HAN_FONT_SIZE / 2, g_han));  // what was read stays
+    for (int i = HAN_FONT_SIZE / 2; i < HAN_FONT_SIZE; i++) ASSERT_EQ(HANGUL[i], 0) << i;
+    for (int i = 0; i < ENG_FONT_SIZE; i++) ASSERT_EQ(ENGLISH[i], 0) << i;
 }
 
 TEST_F(DungeonConsole, LineFeedKeepsTheColumn) {
