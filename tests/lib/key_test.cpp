@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -48,12 +49,7 @@ void settle() {
 class KeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool mode_set = false;
-        if (!mode_set) {
-            CHANGEMODE();
-            GRPMODE(0);
-            mode_set = true;
-        }
+        testsupport::graphics_mode_once();
         // Fonts with a recognisable pattern, so the cursor's glyph can be checked on screen.
         for (int i = 0; i < HAN_FONT_SIZE; ++i) g_han_font[i] = uint8_t(i * 7 + 1);
         for (int i = 0; i < ENG_FONT_SIZE; ++i) g_eng_font[i] = uint8_t(i * 13 + 5);

@@ -13,6 +13,7 @@
 #include "platform/mouse.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ void pump() {
 class MouseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool mode_set = false;
-        if (!mode_set) {
-            CHANGEMODE();
-            GRPMODE(0);
-            mode_set = true;
-        }
+        testsupport::graphics_mode_once();
         pump();
         MOUSE::init();
         MOUSE::area(0, 0, 639, 199);

@@ -14,4 +14,14 @@ inline void graphics_mode() {
     GRPMODE(0);
 }
 
+// The mode changed and page 0 set once in a process, for tests that leave the page to each case.
+inline void graphics_mode_once() {
+    static bool mode_set = false;
+    if (!mode_set) {
+        CHANGEMODE();
+        GRPMODE(0);
+        mode_set = true;
+    }
+}
+
 }  // namespace testsupport
