@@ -35,7 +35,7 @@ void setup() {
     std::string kit = env ? env : std::string(KIT_BUILD_DIR) + "/kit";
     std::vector<uint8_t> lmap = slurp(kit + "/LMAP.ORG");
     std::vector<uint8_t> common = slurp(kit + "/COMMON.DAT");
-    size_t dir = walls::PATCH_DIRECTORY_OFFSET;
+    size_t dir = formats::PATCH_DIRECTORY.offset;
     if (lmap.size() >= LevelRecord::SIZE && common.size() >= dir + 16 &&
         common.size() >= dir + u32(common, dir + 12)) {
         std::memcpy(cells, lmap.data() + LevelRecord::CELLS, MAP_CELLS);
@@ -44,8 +44,8 @@ void setup() {
         std::memcpy(bank1 + FRONT_BLOCK_AT, common.data() + dir + d0, d1 - d0);
         std::memcpy(bank2 + SIDE_BLOCK_AT, common.data() + dir + d1, d2 - d1);
         std::memcpy(bank1 + PLANE_BLOCK_AT, common.data() + dir + d2, d3 - d2);
-        std::memcpy(bank2 + LADDER_IMAGES_AT, common.data() + walls::LADDER_IMAGES_OFFSET,
-                    walls::LADDER_IMAGES_SIZE);
+        std::memcpy(bank2 + LADDER_IMAGES_AT, common.data() + formats::LADDER_IMAGES.offset,
+                    formats::LADDER_IMAGES.size);
         render_banks = RenderBanks{bank1, bank2, nullptr, nullptr, nullptr};
         from_kit = build_front_table(d1 - d0) && build_side_table(d2 - d1) &&
                    build_plane_table(d3 - d2);

@@ -14,6 +14,7 @@
 #include "dungeon/world/monsters.h"
 #include "dungeon/world/render.h"
 #include "editors/formats/charctor.h"
+#include "editors/formats/common_dat.h"
 #include "editors/formats/level_graphics.h"
 #include "lib/johab.h"
 #include "lib/key.h"
@@ -456,20 +457,20 @@ void load_common_data(SystemState& sys) {
     sys.common_file = int16_t(h);
     auto fail = [](const char* what) { fatal_data_error("COMMON.DAT: %s", what); };
 
-    pc::dos_lseek(h, 908028, 0);
+    pc::dos_lseek(h, long(formats::LADDER_IMAGES.offset), 0);
     ems_map_bank2();
-    bool ok = read_exact(h, ems_ptr(LADDER_IMAGES_AT), 14616);
+    bool ok = read_exact(h, ems_ptr(LADDER_IMAGES_AT), formats::LADDER_IMAGES.size);
     ems_map_world();
     if (!ok) fail("the ladder pictures are cut short");
 
-    uint8_t dir[16];
+    uint8_t dir[formats::PATCH_DIRECTORY.size];
     if (!read_exact(h, dir, sizeof dir)) fail("the wall patch directory is missing");
     const uint32_t d0 = le::get32(dir), d1 = le::get32(dir + 4), d2 = le::get32(dir + 8),
                    d3 = le::get32(dir + 12);
     // The blocks follow the directory in a row and must fit their places in the banks: the
     // front block 8000h-FFFFh of bank 1, the side block below the ladders in bank 2, the
     // ceiling/floor block below the front block in bank 1.
-    if (d0 != 16 || d1 < d0 || d2 < d1 || d3 < d2) fail("the wall patch directory is damaged");
+    if (d0 != formats::PATCH_DIRECTORY.size || d1 < d0 || d2 < d1 || d3 < d2) fail("the wall patch directory is damaged");
     const uint32_t front = d1 - d0, side = d2 - d1, plane = d3 - d2;
     if (front > 0x8000 || side > LADDER_IMAGES_AT || plane > FRONT_BLOCK_AT)
         fail("a wall patch block is larger than its place in expanded memory");
@@ -497,17 +498,16 @@ void load_common_data(SystemState& sys) {
     build_plane_table(plane);
     ems_map_world();
 
-    pc::dos_lseek(h, COMMON_INTERFACE_PICTURES, 0);
+    pc::dos_lseek(h, long(formats::INTERFACE_PICTURES.offset), 0);
     load_interface_pictures(h, tool_button_states);
-    pc::dos_lseek(h, COMMON_ICON_SHEET, 0);
+    pc::dos_lseek(h, long(formats::HAND_GRAPHICS.offset), 0);
     load_icon_sheet(h, &icon_sheet_segment);
-    pc::dos_lseek(h, COMMON_CURSOR_ICON, 0);
+    pc::dos_lseek(h, long(formats::CURSOR_PICTURE.offset), 0);
     load_cursor_icon(h);
-    pc::dos_lseek(h, 685200, 0);
-    ok = read_exact(h, item_records, 22400) && read_exact(h, item_slot_map, sizeof item_slot_map);
-    if (!ok) fail("the item catalogue is cut short");
-    reset_item_picture_cache();
-    pc::dos_lseek(h, 825496, 0);
+    // The records and the order map behind them in one run; the empty vessel is found there.
+    pc::dos_lseek(h, long(formats::ITEM_RECORDS.offset), 0);
+    if (!load_item_records(h)) fail("the item catalogue is cut short");
+    pc::dos_lseek(h, long(formats::MAGIC_RECORDS.offset), 0);
     ok = read_exact(h, bank0.magic1, 6560) && read_exact(h, bank0.magic2, 6240);
     if (!ok) fail("the spell catalogue is cut short");
 }

@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "editors/formats/common_dat.h"
 
 CharCtrl char_ctrl;
 uint16_t icon_sheet_segment = ICON_SHEET_SEG;
@@ -47,10 +48,10 @@ void draw_button_picture(const uint8_t* pic, int cols, int rows, int x, int row,
 }  // namespace
 
 void load_interface_pictures(int file, uint8_t button_states[20]) {
-    FLOADPLANES(file, ICON_SHEET_SEG, TOOL_BUTTONS_OFF, 9216, 2);
-    FLOADPLANES(file, ICON_SHEET_SEG, TOOL_BUTTONS_OFF, 9216, 4);
-    FLOADPLANES(file, ICON_SHEET_SEG, MODE_ICONS_OFF, 2560, 2);
-    FLOADPLANES(file, ICON_SHEET_SEG, SPARE_PICTURE_OFF, 1024, 8);
+    FLOADPLANES(file, ICON_SHEET_SEG, TOOL_BUTTONS_OFF, formats::TOOL_BUTTONS_SIZE, 2);
+    FLOADPLANES(file, ICON_SHEET_SEG, TOOL_BUTTONS_OFF, formats::TOOL_BUTTONS_SIZE, 4);
+    FLOADPLANES(file, ICON_SHEET_SEG, MODE_ICONS_OFF, formats::MODE_ICONS_SIZE, 2);
+    FLOADPLANES(file, ICON_SHEET_SEG, SPARE_PICTURE_OFF, formats::INTERFACE_PICTURE_64X32_SIZE, 8);
     if (button_states) std::memset(button_states, 0, 20);
 }
 

@@ -11,17 +11,18 @@
 #pragma once
 #include <cstdint>
 
+#include "editors/formats/common_dat.h"
+
 constexpr uint16_t ICON_SHEET_SEG = 0xA800, ICON_SHEET_OFF = 0x0000;
 constexpr uint16_t TOOL_BUTTONS_OFF = 0x4000, MODE_ICONS_OFF = 0x7000, SPARE_PICTURE_OFF = 0x7BC0;
 constexpr uint16_t CURSOR_ICON_SEG = 0xA000, CURSOR_ICON_OFF = 0xF900;
-constexpr int HAND_ICONS = 220, HAND_ICON_BYTES = 144;
+constexpr int HAND_ICONS = formats::HAND_CELLS, HAND_ICON_BYTES = int(formats::HAND_GRAPHIC_SIZE);
 constexpr int CURSOR_ICON = 220;     // draw_hand_icon's number for the mouse cursor icon
 constexpr int SPELL_ICON_BASE = 256;  // 256 + spell: the spell's symbol as an icon
-constexpr int SPELL_COUNT = 80;
+constexpr int SPELL_COUNT = formats::MAGIC_SLOTS;
 
-// The COMMON.DAT offsets the loaders are called at.
-constexpr long COMMON_INTERFACE_PICTURES = 707800, COMMON_ICON_SHEET = 729816,
-               COMMON_CURSOR_ICON = 903932;
+// The loaders are called at the offsets of their COMMON.DAT regions (editors/formats/common_dat.h):
+// interface pictures, hand pictures, mouse cursor.
 
 // The party object: the four Charctor records (3072 bytes each) and a mode word.
 struct CharCtrl {

@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "editors/formats/common_dat.h"
 
 uint8_t tool_button_states[20];
 
@@ -61,7 +62,7 @@ void draw_main_screen(SystemState& sys) {
         palette_set_colour(c, e[0], e[1], e[2]);
     }
     if (sys.common_file >= 0) {
-        pc::dos_lseek(sys.common_file, 761496, 0);
+        pc::dos_lseek(sys.common_file, long(formats::MAIN_SCREEN.offset), 0);
         FLOADSCREEN(sys.common_file);
     }
     BOXFILL(16, 8, 399, 137, 0, 0);

@@ -11,6 +11,7 @@
 #include "dungeon/world/system.h"
 #include "platform/dos.h"
 #include "sound/bgm.h"
+#include "editors/formats/common_dat.h"
 
 ItemPictureCacheEntry item_picture_cache[15];
 uint16_t item_picture_clock = 256;
@@ -20,7 +21,7 @@ bool map_changed_flag = false;
 
 namespace {
 
-constexpr unsigned kGraphic = 3426;
+constexpr unsigned kGraphic = formats::ITEM_GRAPHIC_SIZE;
 
 bool firm_for_items(int cell) { return cell == 1 || (cell >= 16 && cell <= 47); }
 
@@ -61,7 +62,7 @@ ItemPictureCacheEntry* item_picture_entry(int d) {
         cached = 255;
         if (!e->buffer || system_state.common_file < 0) return nullptr;
         const int fd = system_state.common_file;
-        if (pc::dos_lseek(fd, long(d) * kGraphic, 0) < 0 ||
+        if (pc::dos_lseek(fd, long(formats::item_graphic_offset(d)), 0) < 0 ||
             pc::dos_read(fd, e->buffer, kGraphic) != int(kGraphic))
             return nullptr;
         e->work = 0;
@@ -85,8 +86,8 @@ ItemPictureCacheEntry* item_picture_entry(int d) {
 }
 
 bool load_item_records(int file) {
-    const bool ok = pc::dos_read(file, item_records, 22400) == 22400 &&
-                    pc::dos_read(file, item_slot_map, 200) == 200;
+    const bool ok = pc::dos_read(file, item_records, formats::ITEM_RECORDS.size) == int(formats::ITEM_RECORDS.size) &&
+                    pc::dos_read(file, item_slot_map, sizeof item_slot_map) == int(sizeof item_slot_map);
     item_vessel = -1;
     for (int d = 1; d < ITEM_DEFINITIONS && ok; ++d)
         if (item_record(d)[REC_KIND] == 2) {

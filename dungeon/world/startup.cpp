@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/rtl.h"
 #include "platform/vga.h"
+#include "editors/formats/common_dat.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int world_main(int argc, char** argv) {
     shared_buffer = far_buffer(SHARED_BUFFER);
     party_buffer = far_buffer(4 * 3072);
     item_instances = far_buffer(32768);
-    item_records = far_buffer(22400);
+    item_records = far_buffer(formats::ITEM_RECORDS.size);
     set_bank0_regions();
     chain_items = item_instances;
     if (report) {

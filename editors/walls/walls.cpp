@@ -545,7 +545,7 @@ PatchArea build_patch_area(const ScpPicture& yz, const ScpPicture& x1, const Scp
 std::vector<uint8_t> build_ladder_images(const ScpPicture& ladder, ConvertProgress progress,
                                          void* context) {
     std::vector<uint8_t> out;
-    out.reserve(LADDER_IMAGES_SIZE);
+    out.reserve(formats::LADDER_IMAGES.size);
     static PatchCanvas canvas;
     report(progress, context, "%s\r\n", JOHAB("사다리를 작성합니다."));
     for (int s = 0; s < 4; ++s) {

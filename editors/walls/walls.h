@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "editors/formats/common_dat.h"
+
 namespace walls {
 
 // ---- Source pictures ---------------------------------------------------------------------
@@ -102,10 +104,8 @@ void encode_block_patch(const PatchCanvas& cv, std::vector<uint8_t>& out);
 
 // ---- COMMON.DAT regions ------------------------------------------------------------------
 
-constexpr uint32_t LADDER_IMAGES_OFFSET = 908028;
-constexpr uint32_t LADDER_IMAGES_SIZE = 14616;
-constexpr uint32_t PATCH_DIRECTORY_OFFSET = 922644;
-constexpr uint32_t PATCH_DIRECTORY_SIZE = 16;
+// The ladder pictures and the patch area lie where the region map puts them
+// (formats::LADDER_IMAGES, formats::PATCH_DIRECTORY).
 
 struct LadderSize {
     int width, rows;

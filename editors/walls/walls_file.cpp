@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editors/formats/common_file.h"
 #include "editors/walls/walls.h"
 #include "platform/dos.h"
 
@@ -30,19 +31,16 @@ int scp_save(const char* path, const ScpPicture& pic) {
 
 namespace {
 
-// A DOS write moves at most 65535 bytes: the region goes out in pieces.
-int write_region(const char* common_path, uint32_t offset, const std::vector<uint8_t>& bytes) {
-    int h = pc::dos_open(common_path, 2);
+// The region's one access: CONVERT_NO_COMMON when the file does not open, else the write's
+// outcome.
+int write_region(const char* common_path, const formats::CommonRegion& region,
+                 const std::vector<uint8_t>& bytes) {
+    const int h = pc::dos_open(common_path, 2);
     if (h < 0) return CONVERT_NO_COMMON;
-    int result = CONVERT_OK;
-    if (pc::dos_lseek(h, long(offset), 0) != long(offset)) result = CONVERT_WRITE_FAILED;
-    for (size_t at = 0; result == CONVERT_OK && at < bytes.size();) {
-        unsigned n = unsigned(std::min<size_t>(bytes.size() - at, 32768));
-        if (pc::dos_write(h, bytes.data() + at, n) != int(n)) result = CONVERT_WRITE_FAILED;
-        at += n;
-    }
-    if (pc::dos_close(h) != 0 && result == CONVERT_OK) result = CONVERT_WRITE_FAILED;
-    return result;
+    pc::dos_close(h);
+    return formats::write_common_region(common_path, region, region.offset, bytes.data(), bytes.size())
+               ? CONVERT_OK
+               : CONVERT_WRITE_FAILED;
 }
 
 bool fits_banks(const PatchArea& area) {
@@ -61,7 +59,7 @@ int convert_walls(const char* yz_path, const char* x1_path, const char* x2_path,
     if (!pc::dos_exists(common_path)) return CONVERT_NO_COMMON;
     PatchArea area = build_patch_area(yz, x1, x2, progress, context);
     if (!fits_banks(area)) return CONVERT_TOO_LARGE;
-    return write_region(common_path, PATCH_DIRECTORY_OFFSET, area.bytes());
+    return write_region(common_path, formats::PATCH_AREA_REGION, area.bytes());
 }
 
 int convert_ladder(const char* ladder_path, const char* common_path, ConvertProgress progress,
@@ -69,8 +67,8 @@ int convert_ladder(const char* ladder_path, const char* common_path, ConvertProg
     ScpPicture ladder;
     if (scp_load(ladder_path, ladder) != 0) return CONVERT_NO_SOURCE;
     if (!pc::dos_exists(common_path)) return CONVERT_NO_COMMON;
-    return write_region(common_path, LADDER_IMAGES_OFFSET, build_ladder_images(ladder, progress,
-                                                                               context));
+    return write_region(common_path, formats::LADDER_IMAGES,
+                        build_ladder_images(ladder, progress, context));
 }
 
 const char* convert_result_text(int result) {

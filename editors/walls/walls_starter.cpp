@@ -160,10 +160,10 @@ bool write_starter_wall_pictures(const std::string& kit_dir, std::string& error)
         error = "cannot open " + common.string() + " (write it before the wall pictures)";
         return false;
     }
-    f.seekp(LADDER_IMAGES_OFFSET);
+    f.seekp(formats::LADDER_IMAGES.offset);
     f.write(reinterpret_cast<const char*>(ladder_images.data()),
             std::streamsize(ladder_images.size()));
-    f.seekp(PATCH_DIRECTORY_OFFSET);
+    f.seekp(formats::PATCH_DIRECTORY.offset);
     f.write(reinterpret_cast<const char*>(patches.data()), std::streamsize(patches.size()));
     f.close();
     if (!f) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dungeon/world/records.h"
+#include "editors/formats/common_dat.h"
 #include "tests/support/files.h"
 #include "tests/support/zke_run.h"
 
@@ -101,8 +102,8 @@ struct BuildFixture : testsupport::ZkeRun {
 
         // The item on the picker's second cell: row 1 of the order map in COMMON.DAT.
         const auto common = slurp(kit / "COMMON.DAT");
-        ASSERT_GT(common.size(), 685200u + 22400u);
-        key_item = common[685200 + 22400 + 1];
+        ASSERT_GT(common.size(), formats::ITEM_SLOT_MAP.end());
+        key_item = common[formats::ITEM_SLOT_MAP.offset + 1];
     }
     int run(const std::string& script) { return ZkeRun::run(script, 300); }
 

@@ -1,16 +1,22 @@
 // The editors' shared codecs: cut sprites and their chains, character records, the
-// level-graphics blocks and the system-picture packing of COMMON.DAT.
+// level-graphics blocks, the system-picture packing of COMMON.DAT and its region map.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "editors/formats/charctor.h"
 #include "editors/formats/common_dat.h"
+#include "editors/formats/common_file.h"
 #include "editors/formats/cut_sprite.h"
 #include "editors/formats/le.h"
 #include "editors/formats/level_graphics.h"
+#include "platform/dos.h"
+#include "tests/support/files.h"
 
 using namespace formats;
 
@@ -341,4 +347,103 @@ TEST(CommonDat, SystemPicturesArePackedWhereTheProgramsLookForThem) {
         for (uint8_t b : rw.bytes) set_bits += __builtin_popcount(b);
     // Each marked pixel lands in its own picture and in the main screen, the last one only there.
     EXPECT_EQ(set_bits, 15u);
+}
+
+TEST(CommonDat, TheRegionMap) {
+    // Each region ends where the next begins, from 0 up to the patch area.
+    struct Row {
+        const CommonRegion& r;
+        uint32_t offset, size;
+    };
+    const Row rows[] = {
+        {ITEM_GRAPHICS, 0, 685200},       {ITEM_RECORDS, 685200, 22400},  {ITEM_SLOT_MAP, 707600, 200},
+        {INTERFACE_PICTURES, 707800, 22016}, {HAND_GRAPHICS, 729816, 31680}, {MAIN_SCREEN, 761496, 64000},
+        {MAGIC_RECORDS, 825496, 12800},   {MAGIC_SLOT_MAP, 838296, 80},   {CHARACTERS, 838376, 61440},
+        {CHARACTER_ORDER, 899816, 20},    {COMPASS_PICTURES, 899836, 4096}, {CURSOR_PICTURE, 903932, 144},
+        {COMMON_UNUSED, 904076, 3952},    {LADDER_IMAGES, 908028, 14616}, {PATCH_DIRECTORY, 922644, 16},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.r.offset, row.offset) << row.r.what;
+        EXPECT_EQ(row.r.size, row.size) << row.r.what;
+    }
+    // Slot numbers address the elements; item slot 199 touches exactly its picture bytes and
+    // its hand cell.
+    EXPECT_EQ(item_graphic_offset(199), 681774u);
+    EXPECT_EQ(item_graphic_offset(199) + ITEM_GRAPHIC_SIZE - 1, 685199u);
+    EXPECT_EQ(hand_graphic_offset(199), 758472u);
+    EXPECT_EQ(hand_graphic_offset(199) + HAND_GRAPHIC_SIZE - 1, 758615u);
+    EXPECT_EQ(hand_graphic_offset(200), 758616u) << "the system cells the installer writes";
+    EXPECT_EQ(magic_record_offset(79) + MAGIC_RECORD_SIZE, MAGIC_SLOT_MAP.offset);
+    EXPECT_EQ(item_record_offset(200), ITEM_SLOT_MAP.offset);
+    EXPECT_EQ(character_offset(20), CHARACTER_ORDER.offset);
+    EXPECT_EQ(compass_picture_offset(3) + COMPASS_PICTURE_SIZE, CURSOR_PICTURE.offset);
+}
+
+namespace {
+
+// A scratch directory with a COMMON.DAT of the installed size filled with `fill`, and its DOS
+// name.
+struct CommonFile {
+    std::filesystem::path dir;
+    std::string dos;
+    explicit CommonFile(bool create = true) {
+        dir = testsupport::make_temp_dir("cf");
+        bool ok = false;
+        dos = pc::host_to_dos(dir.string(), &ok) + "\\COMMON.DAT";
+        if (create) testsupport::spit(dir / "COMMON.DAT", std::vector<uint8_t>(PATCH_AREA + 16, 0x5A));
+    }
+    ~CommonFile() { std::filesystem::remove_all(dir); }
+    std::vector<uint8_t> bytes() const { return testsupport::slurp(dir / "COMMON.DAT"); }
+};
+
+int tells = 0;
+CommonFile* late_file = nullptr;
+
+}  // namespace
+
+TEST(CommonDat, ARegionWriteChangesOnlyItsBytes) {
+    CommonFile f;
+    const std::vector<uint8_t> before = f.bytes();
+    std::vector<uint8_t> record(MAGIC_RECORD_SIZE, 0x11);
+    ASSERT_TRUE(write_common_region(f.dos.c_str(), MAGIC_RECORDS, magic_record_offset(79),
+                                    record.data(), record.size()));
+    const std::vector<uint8_t> after = f.bytes();
+    ASSERT_EQ(after.size(), before.size()) << "the file keeps its size";
+    for (size_t i = 0; i < after.size(); ++i) {
+        const bool inside = i >= magic_record_offset(79) && i < MAGIC_SLOT_MAP.offset;
+        ASSERT_EQ(after[i], inside ? 0x11 : 0x5A) << i;
+    }
+    // A write that would leave its region is refused whole, and nothing is written.
+    struct Case {
+        const CommonRegion& r;
+        uint32_t at, size;
+    };
+    const Case refused[] = {
+        {MAGIC_RECORDS, magic_record_offset(79), MAGIC_RECORD_SIZE + 1},
+        {MAGIC_RECORDS, MAGIC_RECORDS.offset - 1, 2},
+        {ITEM_SLOT_MAP, ITEM_SLOT_MAP.end(), 1},
+    };
+    std::vector<uint8_t> junk(MAGIC_RECORD_SIZE + 1, 0x22);
+    for (const Case& c : refused)
+        EXPECT_FALSE(write_common_region(f.dos.c_str(), c.r, c.at, junk.data(), c.size)) << c.r.what << " " << c.at;
+    EXPECT_EQ(f.bytes(), after);
+}
+
+TEST(CommonDat, NoAccessCreatesTheFile) {
+    CommonFile f(false);
+    uint8_t b = 1;
+    EXPECT_FALSE(write_common_region(f.dos.c_str(), ITEM_SLOT_MAP, ITEM_SLOT_MAP.offset, &b, 1));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "COMMON.DAT"));
+
+    // The editors' opener tells the user and tries again until the file is there.
+    tells = 0;
+    late_file = &f;
+    const int h = open_common_retrying(f.dos.c_str(), [](const char* message) {
+        EXPECT_STREQ(message, COMMON_NOT_OPEN);
+        if (++tells == 3) testsupport::spit(late_file->dir / "COMMON.DAT", std::vector<uint8_t>(10, 0));
+    });
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(tells, 3);
+    EXPECT_EQ(pc::dos_close(h), 0);
+    EXPECT_EQ(f.bytes().size(), 10u) << "opened as it was, not made anew";
 }

@@ -375,7 +375,7 @@ TEST(FreshStart, SameBytesEveryTime) {
 TEST(Ladder, FourSizesWithTheirMasks) {
     ScpPicture pic = solid(128, 140, 3);
     std::vector<uint8_t> img = build_ladder_images(pic);
-    ASSERT_EQ(img.size(), size_t(LADDER_IMAGES_SIZE));
+    ASSERT_EQ(img.size(), size_t(formats::LADDER_IMAGES.size));
     // Size 0: 16 bytes a row, 150 rows a plane; its rows past the canvas (146..149) are empty.
     for (int p = 0; p < 4; ++p)
         for (int r = 0; r < 150; ++r) {
@@ -404,7 +404,7 @@ TEST(Files, StarterPicturesAndTheirConversionIntoCommon) {
     EXPECT_FALSE(write_starter_wall_pictures(dir.string(), error));  // COMMON.DAT missing
     EXPECT_FALSE(error.empty());
 
-    std::vector<uint8_t> before(PATCH_DIRECTORY_OFFSET + 100, 0x5A);
+    std::vector<uint8_t> before(formats::PATCH_DIRECTORY.offset + 100, 0x5A);
     testsupport::spit(dir / "COMMON.DAT", before);
     ASSERT_TRUE(write_starter_wall_pictures(dir.string(), error)) << error;
 
@@ -413,12 +413,12 @@ TEST(Files, StarterPicturesAndTheirConversionIntoCommon) {
     EXPECT_EQ(fs::file_size(dir / "DAT" / "LADDER.SCP"), 24u + 17920);
 
     std::vector<uint8_t> after = testsupport::slurp(dir / "COMMON.DAT");
-    ASSERT_GT(after.size(), size_t(PATCH_DIRECTORY_OFFSET + 16));
-    for (size_t i = 0; i < LADDER_IMAGES_OFFSET; i += 997) ASSERT_EQ(after[i], 0x5A) << i;
-    EXPECT_EQ(after[LADDER_IMAGES_OFFSET - 1], 0x5A);
-    uint32_t end = u32(after, PATCH_DIRECTORY_OFFSET + 12);
-    EXPECT_EQ(u32(after, PATCH_DIRECTORY_OFFSET), 16u);
-    EXPECT_EQ(after.size(), PATCH_DIRECTORY_OFFSET + end);
+    ASSERT_GT(after.size(), size_t(formats::PATCH_DIRECTORY.offset + 16));
+    for (size_t i = 0; i < formats::LADDER_IMAGES.offset; i += 997) ASSERT_EQ(after[i], 0x5A) << i;
+    EXPECT_EQ(after[formats::LADDER_IMAGES.offset - 1], 0x5A);
+    uint32_t end = u32(after, formats::PATCH_DIRECTORY.offset + 12);
+    EXPECT_EQ(u32(after, formats::PATCH_DIRECTORY.offset), 16u);
+    EXPECT_EQ(after.size(), formats::PATCH_DIRECTORY.offset + end);
     fs::remove_all(dir);
 }
 
@@ -431,7 +431,7 @@ TEST(Files, ConvertOverDosPaths) {
     ASSERT_TRUE(ok) << dir;
     auto p = [&](const char* name) { return dos + "\\" + name; };
 
-    std::vector<uint8_t> common(PATCH_DIRECTORY_OFFSET + 16, 0);
+    std::vector<uint8_t> common(formats::PATCH_DIRECTORY.offset + 16, 0);
     testsupport::spit(dir / "COMMON.DAT", common);
     EXPECT_EQ(convert_walls(p("YZ.SCP").c_str(), p("X1.SCP").c_str(), p("X2.SCP").c_str(),
                             p("COMMON.DAT").c_str()),
@@ -465,7 +465,7 @@ TEST(Files, ConvertOverDosPaths) {
     EXPECT_EQ(convert_ladder(p("LADDER.SCP").c_str(), p("COMMON.DAT").c_str()), CONVERT_OK);
     std::vector<uint8_t> after = testsupport::slurp(dir / "COMMON.DAT");
     std::vector<uint8_t> ladder = build_ladder_images(starter_ladder_picture());
-    EXPECT_TRUE(std::equal(ladder.begin(), ladder.end(), after.begin() + LADDER_IMAGES_OFFSET));
-    EXPECT_EQ(u32(after, PATCH_DIRECTORY_OFFSET), 16u);
+    EXPECT_TRUE(std::equal(ladder.begin(), ladder.end(), after.begin() + formats::LADDER_IMAGES.offset));
+    EXPECT_EQ(u32(after, formats::PATCH_DIRECTORY.offset), 16u);
     fs::remove_all(dir);
 }

@@ -1,0 +1,27 @@
+// COMMON.DAT on disk: every access of an editor is one complete sequence (open for reading and
+// writing, never created; seek to the region's offset; move its bytes; close), so the file on
+// disk is the only state the programs share. The file keeps its installed size: no access
+// writes past the end of the region it names.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "editors/formats/common_dat.h"
+
+namespace formats {
+
+// The message the editors' opener repeats while the file cannot be opened.
+extern const char* const COMMON_NOT_OPEN;
+
+// Opens the file at `path` for reading and writing (no creation); while that fails, `tell`
+// gets COMMON_NOT_OPEN (the editors show it and wait for a key, so the user can put the disk
+// in) and the open is tried again. The handle.
+int open_common_retrying(const char* path, void (*tell)(const char* message));
+
+// One write of `size` bytes at `offset` inside `region` of the file at `path`; false when the
+// bytes would leave the region (nothing is written then), the file does not open, or a seek,
+// write or close fails.
+bool write_common_region(const char* path, const CommonRegion& region, uint32_t offset,
+                         const void* bytes, size_t size);
+
+}  // namespace formats
