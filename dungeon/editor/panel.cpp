@@ -99,8 +99,7 @@ void wait_left_release() {
 
 void place_door(int command, const FrontCell& f, int own, int front) {
     const int y = etc_data.y;
-    // A text wall ahead is a wall as well: its faces would be left without a cell.
-    if (front == 1 || (front >= 16 && front <= 47)) {
+    if (front == 1 || is_holoscope(front)) {
         editor_message(kRemoveFront);
         return;
     }
@@ -116,6 +115,9 @@ void place_door(int command, const FrontCell& f, int own, int front) {
         return;
     }
     static const int kKinds[4] = {0x40, 0x60, 0x70, 0x80};
+    // A door may replace a text wall: its faces' entries go with it, or they would be left to
+    // a cell that no longer shows them.
+    delete_text_wall_at(f.x, y, f.z);
     map_set_cell(f.x, y, f.z, (own & 0x0F) | kKinds[command - CMD_DOOR1_CLOSED]);
 }
 
@@ -362,8 +364,7 @@ int wall_change_allowed(int x, int layer, int z, int show) {
     if (x < 0 || x >= MAP_X || z < 0 || z >= MAP_Z || layer < 0 || layer >= MAP_LAYERS)
         return 0;
     const int c = map_get_cell(x, layer, z);
-    // A text wall frames a door as well as a plain wall does.
-    if (!(c == 1 || (c >= 16 && c <= 47))) return 1;
+    if (c != 1 && !(c >= 32 && c <= 47)) return 1;
     for (int d = 0; d < 4; ++d) {
         const int n = map_get_cell(x + kDx[d], layer, z + kDz[d]);
         if (n < 64) continue;
@@ -414,7 +415,10 @@ void panel_command(int command) {
     case CMD_WARP: place_warp(); break;
     case CMD_TEXT_WALL: place_text_wall(f, front); break;
     case CMD_HOLOSCOPE: place_holoscope(f); break;
-    case CMD_LADDER: map_set_cell(x, y, z, (own & 0x0F) | 0x30); break;
+    case CMD_LADDER:
+        delete_text_wall_at(x, y, z);
+        map_set_cell(x, y, z, (own & 0x0F) | 0x30);
+        break;
     case 12: case 13: case 14: case 15: place_monster(command - 12, f, front); break;
     case CMD_DELETE: run_delete_mode(); break;
     case CMD_OTHER:

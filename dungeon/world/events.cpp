@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dungeon/editor/panel.h"
+#include "dungeon/editor/world_calls.h"
 #include "dungeon/world/devices.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/hand.h"
@@ -153,28 +155,6 @@ bool solid(int c) { return c == 1 || (c >= 16 && c <= 47); }
 
 bool party_in(int x, int layer, int z) { return etc_data.x == x && etc_data.y == layer && etc_data.z == z; }
 
-// The editor's rule for changing a wall or holoscope cell: the walls that frame a door, and a
-// cell above or below a door, stay.
-bool keeps_door_frames(int x, int layer, int z) {
-    const int c = map_get_cell(x, layer, z);
-    if (c != 1 && !(c >= 32 && c <= 47)) return true;
-    static const int dx[4] = {1, -1, 0, 0}, dz[4] = {0, 0, 1, -1};
-    for (int k = 0; k < 4; ++k) {
-        const int n = map_get_cell(x + dx[k], layer, z + dz[k]);
-        const int beyond = map_get_cell(x + 2 * dx[k], layer, z + 2 * dz[k]);
-        if (n >= 64 && (beyond == 1 || (beyond >= 16 && beyond <= 31))) return false;
-    }
-    return map_get_cell(x, layer - 1, z) < 64 && map_get_cell(x, layer + 1, z) < 64;
-}
-
-void delete_text_walls_of_cell(int x, int layer, int z) {
-    for (int e = 0; e < 10; ++e) {
-        uint8_t* h = text_wall_table + 1 + 3 * e;
-        if ((h[0] & 63) == layer && h[1] == x && h[2] == z && (h[0] & 63) != 0) h[0] = 0;
-    }
-    text_wall_table[0] = 255;
-}
-
 void boundary_touched(int layer) {
     if (layer == 0) shared_layer_writer(-1);
     if (layer == MAP_LAYERS - 1) shared_layer_writer(+1);
@@ -273,16 +253,18 @@ bool act(const uint8_t* e, int* scene) {
         break;
     }
     case EV_BLOCK: {
-        if (!keeps_door_frames(x, layer, z)) break;
+        if (!wall_change_allowed(x, layer, z, 0)) break;
         const int what = p[3];
         if (what == 0) {
             if (blocked()) return false;
+            // A text wall turned into plain rock loses its faces, and their entries with them.
+            delete_text_wall_at(x, layer, z);
             map_set_cell(x, layer, z, 1);
             break;
         }
         if (what > 3) break;
         if (solid(c)) {
-            delete_text_walls_of_cell(x, layer, z);
+            delete_text_wall_at(x, layer, z);
             map_set_cell(x, layer, z, what + 1);
         } else {
             map_set_cell(x, layer, z, (c & 0xF0) | (what + 1));
@@ -292,11 +274,11 @@ bool act(const uint8_t* e, int* scene) {
         break;
     }
     case EV_UNBLOCK:
-        if (!keeps_door_frames(x, layer, z)) break;
+        if (!wall_change_allowed(x, layer, z, 0)) break;
         if (c >= 48) {
             map_set_cell(x, layer, z, c & 0xF0);
         } else {
-            delete_text_walls_of_cell(x, layer, z);
+            delete_text_wall_at(x, layer, z);
             map_set_cell(x, layer, z, 0);
         }
         start_falling_above(x, layer, z);

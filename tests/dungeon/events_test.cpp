@@ -269,14 +269,29 @@ TEST_F(Events, TheWallsBesideADoorStay) {
 }
 
 TEST_F(Events, TextWallsGoWithTheWall) {
-    text_wall_table[1] = 1 << 6 | 3, text_wall_table[2] = 6, text_wall_table[3] = 7;
-    text_wall_table[4] = 2 << 6 | 3, text_wall_table[5] = 9, text_wall_table[6] = 7;
-    cell(6, 3, 7) = 0x12;
-    new_event(0, EV_UNBLOCK, {6, 7, 3});
-    run_event(0);
-    EXPECT_EQ(text_wall_table[1], 0);
-    EXPECT_EQ(text_wall_table[4], 2 << 6 | 3);
-    EXPECT_EQ(text_wall_table[0], 255);
+    struct Case { const char* what; int kind, variant, after; };
+    const Case cases[] = {
+        {"removed", EV_UNBLOCK, 0, 0},
+        {"made plain rock", EV_BLOCK, 0, 1},
+        {"flooded with water", EV_BLOCK, 1, 2},
+        {"flooded with poison", EV_BLOCK, 3, 4},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::memset(text_wall_table, 0, sizeof text_wall_table);
+        text_wall_table[1] = 1 << 6 | 3, text_wall_table[2] = 6, text_wall_table[3] = 7;
+        text_wall_table[4] = 2 << 6 | 3, text_wall_table[5] = 9, text_wall_table[6] = 7;
+        cell(6, 3, 7) = 0x12;
+        // A door beside the text wall does not hold it: the rule keeps walls and holoscopes.
+        cell(7, 3, 7) = 0x40;
+        cell(8, 3, 7) = 1;
+        new_event(0, c.kind, {6, 7, 3, c.variant});
+        run_event(0);
+        EXPECT_EQ(cell(6, 3, 7), c.after) << c.what;
+        EXPECT_EQ(text_wall_table[1], 0) << c.what << ": no entry is left to the cell";
+        EXPECT_EQ(text_wall_table[4], 2 << 6 | 3) << c.what;
+        EXPECT_EQ(text_wall_table[0], 255) << c.what;
+    }
 }
 
 TEST_F(Events, PartyKinds) {

@@ -33,7 +33,13 @@ TEST_F(EditorWorld, DoorFrameRule) {
          10, 3, 10, 1},
         {"wall beside air", {{10, 3, 10, 1}, {11, 3, 10, 0}}, 10, 3, 10, 1},
         {"holoscope framing a door", {{10, 3, 10, 36}, {9, 3, 10, 0x62}, {8, 3, 10, 1}}, 10, 3, 10, 0},
-        {"text wall framing a door", {{10, 3, 10, 18}, {10, 3, 11, 0x70}, {10, 3, 12, 1}}, 10, 3, 10, 0},
+        {"holoscope of value 47 framing a door", {{10, 3, 10, 47}, {9, 3, 10, 0x40}, {8, 3, 10, 1}},
+         10, 3, 10, 0},
+        // Text walls are not held by the rule: the commands that change them clear their faces.
+        {"text wall beside a door", {{10, 3, 10, 18}, {10, 3, 11, 0x70}, {10, 3, 12, 1}}, 10, 3, 10, 1},
+        {"text wall without faces beside a door", {{10, 3, 10, 16}, {11, 3, 10, 0x40}, {12, 3, 10, 1}},
+         10, 3, 10, 1},
+        {"text wall over a door", {{10, 3, 10, 31}, {10, 4, 10, 0x40}}, 10, 3, 10, 1},
         {"door above", {{10, 3, 10, 1}, {10, 2, 10, 0x40}}, 10, 3, 10, 0},
         {"door below", {{10, 3, 10, 1}, {10, 4, 10, 0x83}}, 10, 3, 10, 0},
         {"ladder above is no door", {{10, 3, 10, 1}, {10, 2, 10, 0x30}}, 10, 3, 10, 1},
@@ -123,7 +129,6 @@ TEST_F(EditorWorld, DoorRefusals) {
     const Case cases[] = {
         {"a wall ahead", 10, 10, 1, 1, -1, remove_front},
         {"a holoscope ahead", 10, 10, 2, 38, -1, remove_front},
-        {"a text wall ahead keeps its faces", 10, 10, 3, 17, -1, remove_front},
         {"the outer edge ahead", 0, 10, 3, 0, -1, remove_front},
         {"no wall on the left", 10, 10, 0, 0, 0, frame_first},
         {"no wall on the right", 10, 10, 1, 0, 1, frame_first},
@@ -149,6 +154,40 @@ TEST_F(EditorWorld, DoorRefusals) {
         ASSERT_EQ(script().messages.size(), 1u) << c.name;
         EXPECT_EQ(script().messages[0], c.message) << c.name;
     }
+}
+
+// ---- Text walls replaced by other commands ---------------------------------------------------
+
+TEST_F(EditorWorld, CommandsThatReplaceATextWallFreeItsEntries) {
+    struct Case { int command; bool ahead; int expected; };
+    const Case cases[] = {
+        {CMD_DOOR1_CLOSED, true, 0x40}, {CMD_DOOR2_CLOSED, true, 0x60},
+        {CMD_DOOR1_OPEN, true, 0x70},   {CMD_DOOR2_OPEN, true, 0x80},
+        {CMD_WALL, true, 1},            {CMD_AIR, false, 0},
+        {CMD_LADDER, false, 0x30},      {CMD_WATER, false, 2},
+        {CMD_FIRE, false, 3},           {CMD_POISON, false, 4},
+    };
+    for (int v = 0; v < 4; ++v)
+        for (const Case& c : cases) {
+            std::fill(cells.begin(), cells.end(), 0);
+            std::memset(text_wall_table, 0, sizeof text_wall_table);
+            etc_data.v = int16_t(v);
+            frame_front(*this, v);
+            const int x = c.ahead ? 10 + kDx[v] : 10, z = c.ahead ? 10 + kDz[v] : 10;
+            cell(x, 3, z) = 16 | 2 | 8;
+            // Two faces of the cell and a text wall elsewhere.
+            text_wall_table[1] = uint8_t(0 << 6 | 3), text_wall_table[2] = uint8_t(x), text_wall_table[3] = uint8_t(z);
+            text_wall_table[4] = uint8_t(3 << 6 | 3), text_wall_table[5] = uint8_t(x), text_wall_table[6] = uint8_t(z);
+            text_wall_table[7] = uint8_t(2 << 6 | 3), text_wall_table[8] = 30, text_wall_table[9] = 30;
+            script().messages.clear();
+            panel_command(c.command);
+            const std::string what = "facing " + std::to_string(v) + " command " + std::to_string(c.command);
+            EXPECT_TRUE(script().messages.empty()) << what;
+            EXPECT_EQ(cell(x, 3, z), c.expected) << what;
+            EXPECT_EQ(text_wall_table[1], 0) << what << ": no entry is left to the cell";
+            EXPECT_EQ(text_wall_table[4], 0) << what << ": no entry is left to the cell";
+            EXPECT_EQ(text_wall_table[7], 2 << 6 | 3) << what << ": the other text wall stays";
+        }
 }
 
 // ---- Own-cell commands and the wall ------------------------------------------------------
