@@ -184,6 +184,17 @@ void write(uint16_t off, uint8_t value) {
 
 uint8_t rmw(uint16_t off, uint8_t value) { return in_video(off) ? pc::rmwb(VSEG_, off, value) : 0; }
 
+void write_span(uint16_t off, const uint8_t* bytes, unsigned n) {
+    const unsigned room = 0x10000u - off;
+    if (n > room) n = room;
+    for (unsigned i = 0; i < n; ++i) write(uint16_t(off + i), bytes[i]);
+}
+
+void read_span(uint16_t off, uint8_t* out, unsigned n) {
+    const unsigned room = 0x10000u - off;
+    for (unsigned i = 0; i < n; ++i) out[i] = i < room ? read(uint16_t(off + i)) : 0;
+}
+
 }  // namespace vram
 
 int CHANGEMODE() {

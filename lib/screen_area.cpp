@@ -1,8 +1,10 @@
 // Screen areas, the page file and the palette mailbox.
 #include "lib/screen_area.h"
 
+#include <string>
 #include <vector>
 
+#include "lib/file_save.h"
 #include "lib/grp.h"
 #include "lib/text.h"
 #include "platform/cpu.h"
@@ -150,8 +152,7 @@ void GETSCREENB(int x, int y, int w, int h, void* buf) {
     pc::InterruptGuard guard;
     for (int plane = 0; plane < 4; ++plane) {
         read_map(plane);
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) *out++ = vram::read(offset(y + r, x + c));
+        for (int r = 0; r < h; ++r, out += w) vram::read_span(offset(y + r, x), out, unsigned(w));
     }
     read_map(0);
 }
@@ -164,8 +165,8 @@ void PUTSCREENB(int x, int y, int w, int h, const void* buf) {
     vram::default_state();
     for (int plane = 0; plane < 4; ++plane) {
         map_mask(uint8_t(1 << plane));
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) vram::rmw(offset(y + r, x + c), *in++);
+        // Write mode 0 with the bit mask open: the latches play no part.
+        for (int r = 0; r < h; ++r, in += w) vram::write_span(offset(y + r, x), in, unsigned(w));
     }
     map_mask(0x0F);
 }
@@ -192,56 +193,50 @@ void GRPCOPY2(int sx, int sy, int w, int h, int dx, int dy) {
     end_copy();
 }
 
-void PAGE1SAVE() {
-    if (DUNGEON_BUILD) return;
-    int fd = pc::dos_creat(kPageFile);
-    if (fd >= 0) {
-        std::vector<uint8_t> image(kPageFileSize);
-        GRPPAGE(GDISP, 1);
-        {
-            pc::InterruptGuard guard;
-            uint8_t* out = image.data();
-            for (int plane = 0; plane < 4; ++plane) {
-                read_map(plane);
-                for (int j = 0; j < kSavedRows; ++j)
-                    for (int c = 0; c < kRowBytes; ++c) *out++ = vram::read(offset(2 * j, c));
-            }
-            read_map(0);
+bool PAGE1SAVE() {
+    if (DUNGEON_BUILD) return false;
+    std::vector<uint8_t> image(kPageFileSize);
+    GRPPAGE(GDISP, 1);
+    {
+        pc::InterruptGuard guard;
+        uint8_t* out = image.data();
+        for (int plane = 0; plane < 4; ++plane) {
+            read_map(plane);
+            for (int j = 0; j < kSavedRows; ++j, out += kRowBytes)
+                vram::read_span(offset(2 * j, 0), out, kRowBytes);
         }
-        bool ok = pc::dos_write(fd, image.data(), kPageFileSize) == kPageFileSize;
-        pc::dos_close(fd);
-        // A short file would later load as a corrupt page: keep none rather than half of one.
-        if (!ok) pc::dos_unlink(kPageFile);
+        read_map(0);
     }
     GRPPAGE(GDISP, 0);
+    // Written whole or not at all: a short file would later load as a corrupt page, and an
+    // older one as the wrong page, so a failed save leaves no page file behind.
+    std::string error;
+    if (save_whole_file(kPageFile, image.data(), image.size(), error)) return true;
+    pc::dos_unlink(kPageFile);
+    return false;
 }
 
-void PAGE1LOAD() {
-    if (DUNGEON_BUILD) return;
-    int fd = pc::dos_open(kPageFile, 0);
-    if (fd >= 0) {
-        std::vector<uint8_t> image(kPageFileSize);
-        // Only a whole page file is loaded; a truncated or foreign one leaves page 1 as it is.
-        bool ok = pc::dos_filelength(fd) == kPageFileSize &&
-                  pc::dos_read(fd, image.data(), kPageFileSize) == kPageFileSize;
-        pc::dos_close(fd);
-        if (ok) {
-            GRPPAGE(GDISP, 1);
-            pc::InterruptGuard guard;
-            vram::default_state();
-            const uint8_t* in = image.data();
-            for (int plane = 0; plane < 4; ++plane) {
-                map_mask(uint8_t(1 << plane));
-                for (int j = 0; j < kSavedRows; ++j, in += kRowBytes)
-                    for (int c = 0; c < kRowBytes; ++c) {
-                        vram::write(offset(2 * j, c), in[c]);
-                        vram::write(offset(2 * j + 1, c), in[c]);
-                    }
+bool PAGE1LOAD() {
+    if (DUNGEON_BUILD) return false;
+    std::vector<uint8_t> image;
+    // Only a whole page file is loaded; a truncated or foreign one leaves page 1 as it is.
+    const bool ok = read_whole_file(kPageFile, image) && image.size() == size_t(kPageFileSize);
+    if (ok) {
+        GRPPAGE(GDISP, 1);
+        pc::InterruptGuard guard;
+        vram::default_state();
+        const uint8_t* in = image.data();
+        for (int plane = 0; plane < 4; ++plane) {
+            map_mask(uint8_t(1 << plane));
+            for (int j = 0; j < kSavedRows; ++j, in += kRowBytes) {
+                vram::write_span(offset(2 * j, 0), in, kRowBytes);
+                vram::write_span(offset(2 * j + 1, 0), in, kRowBytes);
             }
-            map_mask(0x0F);
         }
+        map_mask(0x0F);
     }
     GRPPAGE(GDISP, 0);
+    return ok;
 }
 
 void SAVEPALET(const int* pal) {

@@ -20,9 +20,11 @@ void PUTSCREENB(int x, int y, int w, int h, const void* buf);
 void GRPCOPY(int sx, int sy, int w, int h, int dx, int dy);
 void GRPCOPY2(int sx, int sy, int w, int h, int dx, int dy);
 
-// Page 1 to and from "pagesave" in the current directory (even rows 0-396 of each plane).
-void PAGE1SAVE();
-void PAGE1LOAD();
+// Page 1 to and from "pagesave" in the current directory (even rows 0-396 of each plane). Both
+// leave page 0 drawn. PAGE1SAVE writes the file whole or leaves none (false); PAGE1LOAD loads
+// only a whole page file (false: page 1 is left as it was).
+bool PAGE1SAVE();
+bool PAGE1LOAD();
 
 void SAVEPALET(const int* pal);  // low bytes of pal[0..47] into the mailbox
 void LOADPALET(int* pal);        // the mailbox back, one sign-extended byte per int

@@ -30,7 +30,6 @@ DoorPicture door_pictures[4];
 uint8_t text_wall_table[631];
 int8_t monster_size_codes[4] = {-4, -4, -4, -4};
 uint8_t* monster_patterns[4][3];
-bool (*save_interrupt_hook)(const char* temp_path) = nullptr;
 
 namespace {
 
@@ -84,17 +83,6 @@ bool ask_abort_or_retry(const char* johab_what, const char* utf8_what, const cha
         if (k == 'A') std::exit(1);
         if (k == 'R') return true;
     }
-}
-
-// DOS moves at most 64 KB less one byte a call.
-bool read_exact(int h, void* buf, unsigned n) {
-    auto* p = static_cast<uint8_t*>(buf);
-    for (unsigned done = 0; done < n;) {
-        const unsigned chunk = std::min(n - done, 32768u);
-        if (pc::dos_read(h, p + done, chunk) != int(chunk)) return false;
-        done += chunk;
-    }
-    return true;
 }
 
 // The master files follow ymode: the editor's .ORG files, the game's .DAT files.
@@ -540,25 +528,6 @@ void refresh_item_stats() {
 
 // ---- Whole-file writes ---------------------------------------------------------------------
 
-std::string temp_name_for(const char* path, char mark) {
-    std::string p = path;
-    const size_t slash = p.find_last_of("\\:");
-    const size_t dot = p.find('.', slash == std::string::npos ? 0 : slash + 1);
-    std::string base = dot == std::string::npos ? p : p.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : p.substr(dot + 1);
-    return base + "." + mark + ext.substr(0, 2);
-}
-
-bool read_whole_file(const char* path, std::vector<uint8_t>& out) {
-    const int h = pc::dos_open(path, 0);
-    if (h < 0) return false;
-    const long size = pc::dos_filelength(h);
-    out.assign(size > 0 ? size_t(size) : 0, 0);
-    const bool ok = size >= 0 && (size == 0 || read_exact(h, out.data(), unsigned(size)));
-    pc::dos_close(h);
-    return ok;
-}
-
 bool rewrite_file(const char* path, const FilePatch* patches, size_t count, bool create,
                   std::string& error) {
     std::vector<uint8_t> image;
@@ -578,42 +547,5 @@ bool rewrite_file(const char* path, const FilePatch* patches, size_t count, bool
         if (image.size() < size_t(p.offset) + p.size) image.resize(size_t(p.offset) + p.size, 0);
         std::memcpy(image.data() + p.offset, p.bytes, p.size);
     }
-    const std::string temp = temp_name_for(path, '~');
-    const std::string aside = temp_name_for(path, '!');
-    const int h = pc::dos_creat(temp.c_str());
-    if (h < 0) {
-        error = temp + " cannot be created";
-        return false;
-    }
-    bool ok = true;
-    for (size_t done = 0; ok && done < image.size();) {
-        const unsigned chunk = unsigned(std::min<size_t>(32768, image.size() - done));
-        ok = pc::dos_write(h, image.data() + done, chunk) == int(chunk);
-        done += chunk;
-    }
-    ok = pc::dos_close(h) == 0 && ok;
-    if (!ok) {
-        pc::dos_unlink(temp.c_str());
-        error = temp + ": the disk is full or the write failed";
-        return false;
-    }
-    if (save_interrupt_hook && save_interrupt_hook(temp.c_str())) {
-        error = "save interrupted";
-        return false;
-    }
-    // DOS does not rename over a file: the old one is set aside first and removed last.
-    pc::dos_unlink(aside.c_str());
-    if (exists && pc::dos_rename(path, aside.c_str()) != 0) {
-        pc::dos_unlink(temp.c_str());
-        error = std::string(path) + " cannot be replaced";
-        return false;
-    }
-    if (pc::dos_rename(temp.c_str(), path) != 0) {
-        if (exists) pc::dos_rename(aside.c_str(), path);
-        pc::dos_unlink(temp.c_str());
-        error = std::string(path) + " cannot be replaced";
-        return false;
-    }
-    if (exists) pc::dos_unlink(aside.c_str());
-    return true;
+    return save_whole_file(path, image.data(), image.size(), error);
 }

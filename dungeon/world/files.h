@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dungeon/world/system.h"
+#include "lib/file_save.h"
 
 const char* data_file_path(const char* name);
 int open_data_file(const char* name);
@@ -66,9 +67,3 @@ struct FilePatch {
 // error text when anything fails; the old file is then untouched.
 bool rewrite_file(const char* path, const FilePatch* patches, size_t count, bool create,
                   std::string& error);
-// Tests: called once the temporary file is complete; returning true stops the save there.
-extern bool (*save_interrupt_hook)(const char* temp_path);
-// The temporary and the set-aside names of a file ("LMAP.ORG" -> "LMAP.~OR", "LMAP.!OR").
-std::string temp_name_for(const char* path, char mark);
-// Reads a whole DOS file; false when it cannot be opened or read.
-bool read_whole_file(const char* path, std::vector<uint8_t>& out);

@@ -1,0 +1,24 @@
+// Whole files read and written so that no failure leaves a half-written file: a file rewritten
+// whole goes to a temporary name beside it, every write checked, and takes the real name by
+// renaming only once it is complete; the old file stays until then.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The temporary and the set-aside names of a file: the extension's first character becomes the
+// mark ("LMAP.ORG" -> "LMAP.~OR", "pagesave" -> "pagesave.~").
+std::string temp_name_for(const char* path, char mark);
+
+// The whole DOS file; false when it cannot be opened or read to its length.
+bool read_whole_file(const char* path, std::vector<uint8_t>& out);
+
+// Reads exactly n bytes (in DOS-sized calls); false on a short read or an error.
+bool read_exact(int handle, void* buf, unsigned long n);
+
+// Writes the DOS file at path anew with these bytes, through the temporary name. False with the
+// error text when anything fails; the old file, if any, is then as it was.
+bool save_whole_file(const char* path, const void* bytes, size_t size, std::string& error);
+
+// Tests: called once the temporary file is complete; returning true stops the save there.
+extern bool (*save_interrupt_hook)(const char* temp_path);
