@@ -392,6 +392,13 @@ void load_user(SystemState& sys) {
     std::memcpy(item_instances, bytes.data() + UserFile::ITEMS, 32768);
     std::memcpy(chest_slots, bytes.data() + UserFile::CHESTS, sizeof chest_slots);
     etc_data.decode(bytes.data() + UserFile::ETC);
+    // The held item indexes the item table from the first frame on: one it does not hold
+    // leaves the hand empty.
+    if (etc_data.amode_sub < 0 || etc_data.amode_sub >= ITEM_COUNT) {
+        std::fprintf(stderr, "%s: the held item %d is not 0..%d; the hand is empty\n",
+                     data_file_path(name), etc_data.amode_sub, ITEM_COUNT - 1);
+        etc_data.amode_sub = 0;
+    }
     std::memcpy(event_flags, bytes.data() + UserFile::EVENT_FLAGS, 4);
     if (resume_mode) std::memcpy(sys.changed, bytes.data() + UserFile::CHANGED, LEVEL_COUNT);
 }

@@ -315,6 +315,21 @@ TEST_F(LevelFixture, LoadUserFillsThePartyObjectAndTheWorld) {
     char_ctrl = CharCtrl{};  // the party buffer belongs to this test
 }
 
+TEST_F(LevelFixture, AHeldItemOutsideTheItemTableLeavesTheHandEmpty) {
+    struct Case { int stored, loaded; };
+    const Case cases[] = {{0, 0}, {5, 5}, {1023, 1023}, {1024, 0}, {32767, 0}, {-1, 0}, {-32768, 0}};
+    for (const auto& c : cases) {
+        auto file = noise(UserFile::SIZE, 12);
+        ETC_DATA etc;
+        etc.amode_sub = int16_t(c.stored);
+        etc.encode(file.data() + UserFile::ETC);
+        spit(host / "USER.DAT", file);
+        load_user(system_state);
+        EXPECT_EQ(etc_data.amode_sub, c.loaded) << c.stored;
+    }
+    char_ctrl = CharCtrl{};  // the party buffer belongs to this test
+}
+
 TEST_F(LevelFixture, SettingsComeFromTheEnvironmentRecord) {
     zkenv = ZKENV{};
     zkenv.bgm = 1;

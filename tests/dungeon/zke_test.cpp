@@ -149,6 +149,21 @@ TEST_F(ZkeFixture, StartUpFailuresAreShownAndEndTheProgram) {
     }
 }
 
+TEST_F(ZkeFixture, AHeldItemBeyondTheItemTableStartsWithAnEmptyHand) {
+    const fs::path zke = place_program(kit);
+    for (int held : {1024, 32767, -5}) {
+        SCOPED_TRACE(held);
+        auto u = slurp(kit / "USER.ORG");
+        u[UserFile::ETC + 44] = uint8_t(held);  // amode_sub
+        u[UserFile::ETC + 45] = uint8_t(held >> 8);
+        spit(kit / "USER.ORG", u);
+        const RunResult r = run(zke, kit, "wait 500\nquit\n");
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("the held item " + std::to_string(held) + " is not 0..1023; the hand is empty"),
+                  std::string::npos) << r.output;
+    }
+}
+
 TEST_F(ZkeFixture, MemoryReport) {
     const fs::path zke = place_program(kit);
     const RunResult r = run(zke, kit, "key Space\nkey Space\nkey Space\nquit\n", "", "-m");
