@@ -162,15 +162,17 @@ void load_env_and_palette(SystemState& sys) {
         stdout_printf("\aFile Not Found : PALET.DAT");
         std::exit(255);
     }
+    // A short or damaged file is read as far as it goes and the program starts; the terminal
+    // says what was missing.
     std::string error;
     if (!palette_table.decode(reinterpret_cast<const char*>(text.data()), text.size(), error))
-        fatal_data_error("%s", error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
 
     const int h = open_data_file("ZK.ENV");
     uint8_t env[ZKENV::SIZE];
     const int n = pc::dos_read(h, env, sizeof env);
     pc::dos_close(h);
-    if (!zkenv.decode(env, n < 0 ? 0 : size_t(n), error)) fatal_data_error("%s", error.c_str());
+    if (!zkenv.decode(env, n < 0 ? 0 : size_t(n), error)) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 void settings_to_state(ETC_DATA& etc) {

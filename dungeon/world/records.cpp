@@ -128,12 +128,14 @@ void ZKENV::to_state(ETC_DATA& etc) const { copy_settings(etc, *this); }
 void ZKENV::from_state(const ETC_DATA& etc) { copy_settings(*this, etc); }
 
 bool ZKENV::decode(const uint8_t* in, size_t size, std::string& error) {
-    if (size != SIZE) {
-        error = "ZK.ENV holds " + std::to_string(size) + " bytes, not " + std::to_string(SIZE);
-        return false;
-    }
-    decode(in);
-    return true;
+    uint8_t image[SIZE];
+    encode(image);
+    std::memcpy(image, in, size < SIZE ? size : SIZE);
+    decode(image);
+    if (size == SIZE) return true;
+    error = "ZK.ENV holds " + std::to_string(size) + " bytes, not " + std::to_string(SIZE);
+    if (size < SIZE) error += ": the settings behind them stay as they were";
+    return false;
 }
 
 // ---- Palette table -------------------------------------------------------------------------
@@ -149,36 +151,43 @@ std::string PaletteTable::encode() const {
 }
 
 bool PaletteTable::decode(const char* text, size_t size, std::string& error) {
+    error.clear();
     size_t pos = 0;
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
                                      c == '\v' || c == '\f' || c == 0x1a; };
     for (int i = 0; i < ENTRIES; ++i) {
         for (int c = 0; c < 3; ++c) {
             while (pos < size && space(text[pos])) ++pos;
-            size_t start = pos;
+            const size_t start = pos;
             bool neg = false;
             if (pos < size && (text[pos] == '-' || text[pos] == '+')) neg = text[pos++] == '-';
+            // The low four bits follow from the digits alone; the value itself only for the
+            // message, so it stops growing once it is plainly too large.
             long value = 0;
+            int low = 0;
             size_t digits = 0;
-            while (pos < size && text[pos] >= '0' && text[pos] <= '9' && digits < 6) {
-                value = value * 10 + (text[pos++] - '0');
-                ++digits;
+            for (; pos < size && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits) {
+                const int d = text[pos] - '0';
+                low = (low * 10 + d) & 15;
+                if (value < 100000000) value = value * 10 + d;
             }
             if (digits == 0) {
                 error = "PALET.DAT: entry " + std::to_string(i + 1) +
-                        (start >= size ? " is missing" : " is not a number");
+                        (start >= size ? " is missing" : " is not a number") +
+                        ": the colours from there on stay as they were";
                 return false;
             }
-            if (neg) value = -value;
-            if (value < 0 || value > 15) {
-                error = "PALET.DAT: entry " + std::to_string(i + 1) + " holds " +
-                        std::to_string(value) + ", outside 0..15";
-                return false;
+            if (neg) {
+                value = -value;
+                low = -low & 15;
             }
-            rgb[i][c] = int16_t(value);
+            if ((value < 0 || value > 15) && error.empty())
+                error = "PALET.DAT: entry " + std::to_string(i + 1) + " holds " + std::to_string(value) +
+                        ", outside 0..15: its low four bits are taken";
+            rgb[i][c] = int16_t(low);
         }
     }
-    return true;
+    return error.empty();
 }
 
 // ---- LevelRecord ---------------------------------------------------------------------------

@@ -66,7 +66,9 @@ struct ZKENV {
     // The seven settings, which the game state carries as well.
     void to_state(ETC_DATA& etc) const;
     void from_state(const ETC_DATA& etc);
-    // A whole ZK.ENV image: false with a message unless it holds exactly SIZE bytes.
+    // What there is of a ZK.ENV image, read over the record: a short one leaves the settings
+    // behind it as they were, bytes past SIZE are not read. False with a message unless it
+    // holds exactly SIZE bytes.
     bool decode(const uint8_t* in, size_t size, std::string& error);
 };
 
@@ -79,8 +81,10 @@ struct PaletteTable {
 
     // "%3d%3d%3d" lines with CR LF ends, as the DOS text-mode writers leave them.
     std::string encode() const;
-    // Three decimal numbers per entry separated by any white space. False with a message when
-    // the text ends early, holds something else or a value lies outside 0..15.
+    // Three decimal numbers per entry separated by any white space, each kept to its low four
+    // bits (the DAC takes no more). A text that ends early or holds something else leaves the
+    // entries from there on as they were. False with a message when the text ends early, holds
+    // something else or a value lies outside 0..15.
     bool decode(const char* text, size_t size, std::string& error);
 };
 

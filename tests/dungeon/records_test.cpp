@@ -166,13 +166,23 @@ TEST(Records, ZkenvRoundTripAndLayout) {
     EXPECT_EQ(env.pathwd[0], 'P');
 }
 
-TEST(Records, ZkenvRefusesAWrongSize) {
-    const uint8_t bytes[30] = {};
-    ZKENV env;
-    std::string error;
-    for (size_t size : {0u, 23u, 25u, 30u}) {
+TEST(Records, ZkenvReadsWhatAShortImageHolds) {
+    uint8_t bytes[30];
+    for (int i = 0; i < 30; ++i) bytes[i] = uint8_t(0x40 + i);
+    uint8_t kept[ZKENV::SIZE];
+    for (int i = 0; i < int(ZKENV::SIZE); ++i) kept[i] = uint8_t(0x10 + i);
+    for (size_t size : {0u, 3u, 10u, 23u, 25u, 30u}) {
+        ZKENV env;
+        env.decode(kept);
+        std::string error;
         EXPECT_FALSE(env.decode(bytes, size, error)) << size;
-        EXPECT_NE(error.find("ZK.ENV"), std::string::npos);
+        EXPECT_NE(error.find("ZK.ENV holds " + std::to_string(size) + " bytes, not 24"), std::string::npos)
+            << error;
+        // The bytes there are read; the settings behind a short end keep what they held.
+        uint8_t out[ZKENV::SIZE];
+        env.encode(out);
+        for (size_t i = 0; i < ZKENV::SIZE; ++i)
+            EXPECT_EQ(out[i], i < size ? bytes[i] : kept[i]) << "size " << size << " byte " << i;
     }
 }
 
@@ -252,23 +262,41 @@ TEST(Records, PaletteReadsAnyWhiteSpace) {
     EXPECT_EQ(pal.rgb[47][0], 15);
 }
 
-TEST(Records, PaletteRefusesBadText) {
+TEST(Records, PaletteKeepsWhatADamagedTextHolds) {
     PaletteTable good;
+    for (int i = 0; i < PaletteTable::ENTRIES; ++i)
+        for (int c = 0; c < 3; ++c) good.rgb[i][c] = int16_t((i + c) % 16);
     const std::string full = good.encode();
-    struct Case { const char* what; std::string text; };
+    const std::string rest = full.substr(11);  // entries 2..48
+    struct Case {
+        const char* what;
+        std::string text;
+        int entries;          // entries read whole; the ones after them stay as they were
+        int values;           // values read of the next entry
+        int16_t first[3];     // entry 1 as read (when read)
+        const char* message;
+    };
     const Case cases[] = {
-        {"empty", ""},
-        {"one line short", full.substr(0, full.size() - 11)},
-        {"last value missing", full.substr(0, full.size() - 4)},
-        {"a word", "  0  0  x\r\n" + full},
-        {"too large", " 16  0  0\r\n" + full},
-        {"negative", " -1  0  0\r\n" + full},
+        {"empty", "", 0, 0, {}, "entry 1 is missing"},
+        {"one line short", full.substr(0, full.size() - 11), 47, 0, {0, 1, 2}, "entry 48 is missing"},
+        {"last value missing", full.substr(0, full.size() - 4), 47, 2, {0, 1, 2}, "entry 48 is missing"},
+        {"a word", "  0  1  x\r\n" + rest, 0, 2, {}, "entry 1 is not a number"},
+        {"too large", " 16  1  2\r\n" + rest, 48, 0, {0, 1, 2}, "entry 1 holds 16, outside 0..15"},
+        {"negative", " -1  1  2\r\n" + rest, 48, 0, {15, 1, 2}, "entry 1 holds -1, outside 0..15"},
+        {"far too large", "300 1234567 2\r\n" + rest, 48, 0, {12, 7, 2}, "entry 1 holds 300, outside 0..15"},
     };
     for (const auto& c : cases) {
         PaletteTable pal;
+        for (auto& e : pal.rgb) e[0] = e[1] = e[2] = 9;
         std::string error;
         EXPECT_FALSE(pal.decode(c.text.data(), c.text.size(), error)) << c.what;
-        EXPECT_NE(error.find("PALET.DAT"), std::string::npos) << c.what;
+        EXPECT_NE(error.find(std::string("PALET.DAT: ") + c.message), std::string::npos) << c.what << ": " << error;
+        for (int i = 0; i < PaletteTable::ENTRIES; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const bool read = i < c.entries || (i == c.entries && k < c.values);
+                const int16_t want = !read ? 9 : i == 0 && c.entries > 0 ? c.first[k] : good.rgb[i][k];
+                ASSERT_EQ(pal.rgb[i][k], want) << c.what << ": entry " << i + 1 << " value " << k;
+            }
     }
 }
 

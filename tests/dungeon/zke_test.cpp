@@ -102,12 +102,6 @@ TEST_F(ZkeFixture, StartUpFailuresAreShownAndEndTheProgram) {
          "\aFile Not Found : PALET.DAT"},
         {"no expanded memory", [](const fs::path&) {}, "KIT_EMS=off", 1, "Not EMS Installed."},
         {"too few pages", [](const fs::path&) {}, "KIT_EMS_PAGES=8", 1, "EMS Error!!!"},
-        {"PALET.DAT cut short",
-         [](const fs::path& k) { std::ofstream(k / "PALET.DAT") << "  0  0  0\r\n"; }, "", 1,
-         "PALET.DAT: entry 2 is missing"},
-        {"ZK.ENV cut short",
-         [](const fs::path& k) { fs::resize_file(k / "ZK.ENV", 10); }, "", 1,
-         "ZK.ENV holds 10 bytes"},
         {"LMAP.ORG cut short",
          [](const fs::path& k) { fs::resize_file(k / "LMAP.ORG", 41019 * 3); }, "", 1,
          "LMAP.ORG holds 123057 bytes"},
@@ -161,6 +155,52 @@ TEST_F(ZkeFixture, AHeldItemBeyondTheItemTableStartsWithAnEmptyHand) {
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_NE(r.output.find("the held item " + std::to_string(held) + " is not 0..1023; the hand is empty"),
                   std::string::npos) << r.output;
+    }
+}
+
+TEST_F(ZkeFixture, DamagedSettingsFilesAreReadAsFarAsTheyGo) {
+    const fs::path zke = place_program(kit);
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& kit);
+        const char* message;
+        bool screen_as_usual;  // what was read makes the start screen
+    };
+    const Case cases[] = {
+        {"ZK.ENV cut short", [](const fs::path& k) { fs::resize_file(k / "ZK.ENV", 10); },
+         "ZK.ENV holds 10 bytes, not 24: the settings behind them stay as they were", true},
+        {"ZK.ENV empty", [](const fs::path& k) { fs::resize_file(k / "ZK.ENV", 0); },
+         "ZK.ENV holds 0 bytes, not 24", false},
+        {"PALET.DAT cut short",
+         [](const fs::path& k) { std::ofstream(k / "PALET.DAT") << "  0  0  0\r\n"; },
+         "PALET.DAT: entry 2 is missing: the colours from there on stay as they were", false},
+        // White written as 47, -1 and 31: the DAC takes the low four bits, 15 each.
+        {"PALET.DAT values outside 0..15",
+         [](const fs::path& k) {
+             auto text = slurp(k / "PALET.DAT");
+             const std::string white = " 15 15 15\r\n", odd = " 47 -1 31\r\n";
+             std::memcpy(text.data() + 15 * white.size(), odd.data(), odd.size());
+             spit(k / "PALET.DAT", text);
+         },
+         "PALET.DAT: entry 16 holds 47, outside 0..15: its low four bits are taken", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(kit);
+        ASSERT_TRUE(testsupport::copy_starter_kit(kit));
+        place_program(kit);
+        c.damage(kit);
+        const fs::path shot = root / "damaged.png";
+        const RunResult r = run(zke, kit, "screenshot " + shot.string() + "\nquit\n");
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        if (!c.screen_as_usual) continue;
+        std::vector<uint32_t> got, want;
+        int gw = 0, gh = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh));
+        const std::string ref = std::string(KIT_SOURCE_DIR) + "/tests/screens/dungeon/start.png";
+        ASSERT_TRUE(pc::read_png(ref.c_str(), want, ww, wh)) << ref;
+        EXPECT_EQ(got, want) << "the start screen differs from " << ref;
     }
 }
 
