@@ -1,4 +1,4 @@
-// COMMON.DAT of the starter kit: empty item and magic catalogues with their identity slot maps,
+// COMMON.DAT of the starter kit: the item and magic catalogues with their identity slot maps,
 // the characters, and the system pictures; the patch area comes from the wall conversion.
 #include <algorithm>
 
@@ -21,6 +21,7 @@ std::vector<uint8_t> common_data() {
     }
     add_showcase_items(&f[ITEM_RECORDS.offset]);
     add_showcase_pictures(f);
+    add_spells(&f[MAGIC_RECORDS.offset]);
     for (int r = 0; r < ITEM_SLOTS; r++) f[ITEM_SLOT_MAP.offset + r] = uint8_t(r);
     for (int r = 0; r < MAGIC_SLOTS; r++) f[MAGIC_SLOT_MAP.offset + r] = uint8_t(r);
     std::vector<Charctor> chars = kit_characters();

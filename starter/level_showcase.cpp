@@ -13,7 +13,7 @@ namespace starter {
 
 namespace {
 
-constexpr int KEY = 1, STONE = 2;
+constexpr int KEY = ITEM_KEY, STONE = ITEM_STONE;
 
 void put16(uint8_t* p, int v) { le::put16(p, uint16_t(v)); }
 
@@ -87,16 +87,25 @@ uint8_t* event(LevelRecord& r, int n, int kind, std::initializer_list<int> p, in
 }  // namespace
 
 void add_showcase_items(uint8_t* records) {
-    uint8_t* key = records + KEY * 112;
-    std::memset(key, 0, 112);
-    std::strcpy(reinterpret_cast<char*>(key), JOHAB("놋쇠 열쇠"));
-    put16(key + 81, 1);     // 0.1 kg
-    key[103] = 1;           // size
-    uint8_t* stone = records + STONE * 112;
-    std::memset(stone, 0, 112);
-    std::strcpy(reinterpret_cast<char*>(stone), JOHAB("돌"));
-    put16(stone + 81, 50);  // 5 kg
-    stone[103] = 2;
+    const struct {
+        int slot;
+        const char* name;
+        int weight, size, kind;  // 0.1 kg
+    } defs[] = {
+        {KEY, JOHAB("놋쇠 열쇠"), 1, 1, 0},        {STONE, JOHAB("돌"), 50, 2, 0},
+        {ITEM_SCROLL, JOHAB("두루마리"), 2, 1, 1}, {ITEM_VESSEL, JOHAB("빈 병"), 3, 1, 2},
+        {ITEM_POTION, JOHAB("비약"), 5, 1, 3},     {ITEM_PENCIL, JOHAB("연필"), 1, 1, 8},
+        {ITEM_RED_PENCIL, JOHAB("빨간 색연필"), 1, 1, 9},
+        {ITEM_BLUE_PENCIL, JOHAB("파란 색연필"), 1, 1, 10},
+    };
+    for (const auto& d : defs) {
+        uint8_t* r = records + d.slot * 112;
+        std::memset(r, 0, 112);
+        std::strcpy(reinterpret_cast<char*>(r), d.name);
+        put16(r + 81, d.weight);
+        r[103] = uint8_t(d.size);
+        r[66] = uint8_t(d.kind);
+    }
 }
 
 namespace {
@@ -112,6 +121,57 @@ formats::PixelBox key_picture() {
     line(b, 45, 31, 85, 31, 15);
     line(b, 24, 30, 30, 28, 15);
     return b;
+}
+
+formats::PixelBox scroll_picture() {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    fill(b, 30, 30, 52, 8, 15);
+    frame(b, 30, 30, 52, 8, 8);
+    for (int x = 36; x < 76; x += 8) line(b, x, 33, x + 5, 33, 8);
+    disc(b, 30, 34, 4, 5, 14);
+    disc(b, 82, 34, 4, 5, 14);
+    return b;
+}
+
+// A bottle; liquid 0 is an empty one.
+formats::PixelBox bottle_picture(int liquid) {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    disc(b, 56, 33, 13, 7, 15);
+    fill(b, 52, 18, 8, 10, 15);
+    fill(b, 51, 15, 10, 4, 14);
+    if (liquid) disc(b, 56, 34, 11, 5, liquid);
+    line(b, 50, 30, 50, 35, 7);
+    return b;
+}
+
+formats::PixelBox pencil_picture(int body) {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    for (int i = 0; i < 4; i++) line(b, 32, 36 + i, 74, 30 + i, body);
+    for (int i = 0; i < 4; i++) line(b, 74, 30 + i, 82, 31 + i / 2, 14);
+    b.set(83, 32, 0);
+    b.set(84, 32, 0);
+    return b;
+}
+
+std::vector<std::string> pencil_icon(char body) {
+    std::vector<std::string> rows = {
+        "........................", "....................00..", "..................00ff0.",
+        "................00bbbb0.", "..............00bbbb0...", "............00bbbb00....",
+        "..........00bbbb00......", "........00bbbb00........", "......00bbbb00..........",
+        ".....0eebb00............", "....00ee00..............", "....000.................",
+    };
+    for (std::string& r : rows)
+        for (char& c : r)
+            if (c == 'b') c = body;
+    return rows;
+}
+
+std::vector<std::string> vessel_icon() {
+    std::vector<std::string> rows = symbol(SYM_POTION, '8');
+    for (std::string& r : rows)
+        for (char& c : r)
+            if (c == '6') c = '.';
+    return rows;
 }
 
 formats::PixelBox stone_picture() {
@@ -149,6 +209,12 @@ void add_showcase_pictures(std::vector<uint8_t>& f) {
           "........88888...........", "......887777788.........", ".....87ff777777888......",
           "....87ff7777777777788...", "....877777777777777778..", ".....8877777777777788...",
           ".......888888888888.....", "........................", "........................"}},
+        {ITEM_SCROLL, scroll_picture(), symbol(SYM_SCROLL, '8')},
+        {ITEM_VESSEL, bottle_picture(0), vessel_icon()},
+        {ITEM_POTION, bottle_picture(6), symbol(SYM_POTION, '8')},
+        {ITEM_PENCIL, pencil_picture(14), pencil_icon('e')},
+        {ITEM_RED_PENCIL, pencil_picture(12), pencil_icon('c')},
+        {ITEM_BLUE_PENCIL, pencil_picture(9), pencil_icon('9')},
     };
     for (const auto& it : items) {
         std::vector<uint8_t> chain = build_sprite_chain(it.picture, ITEM_CHAIN);
@@ -164,6 +230,12 @@ void add_level_showcase(LevelRecord& r, UserFile& u) {
     // in front of it; the key lies in the hall beyond.
     item(r, u, 1, KEY, 1, 23, 1, 6, 7);
     item(r, u, 2, STONE, 50, 4, 1, 7, 10);
+    // In the side room south of the first room: a scroll and a potion of the kit's spells.
+    item(r, u, 3, ITEM_SCROLL, 2, 7, 1, 17, 7);
+    u.items[3][28] = SCROLL_SPELL;
+    item(r, u, 4, ITEM_POTION, 5, 5, 1, 17, 8);
+    u.items[4][28] = POTION_SPELL;
+    u.items[4][29] = 1;  // a potion, whole
 
     // Events. 0: the corridor door opens. 1, 2: the lower rooms flood and drain. 3 -> 4: a
     // flag, then after ten ticks, while the flag is on, a stone drops into the first room.

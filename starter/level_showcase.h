@@ -9,11 +9,24 @@
 
 namespace starter {
 
-// Two item definitions the showcase uses (1 the key, 2 a stone) into the 200 ItemRecords.
+// The item definitions of the starter catalogue, by slot: the showcase's key and stone, a
+// scroll and a potion that name the kit's spells, the empty vessel the editor makes potions
+// from, and the three pencils that write on text walls.
+enum ShowcaseItem : int {
+    ITEM_KEY = 1, ITEM_STONE, ITEM_SCROLL, ITEM_VESSEL, ITEM_POTION, ITEM_PENCIL, ITEM_RED_PENCIL,
+    ITEM_BLUE_PENCIL,
+};
+// Their ItemRecords into the 200 records.
 void add_showcase_items(uint8_t* item_records);
 // Their pictures in COMMON.DAT (common: the whole file): the view pictures at three sizes and
 // the hand icons.
 void add_showcase_pictures(std::vector<uint8_t>& common);
+// The spells of the starter catalogue into the 80 MagicRecords (their potions are ITEM_POTION).
+void add_spells(uint8_t* magic_records);
+constexpr int KIT_SPELLS = 5;
+// The spells the showcase's scroll and potion hold.
+constexpr int SCROLL_SPELL = 0, POTION_SPELL = 2;
+
 // The devices, events, items and cells of level 1 (level) with its item instances (user).
 // The level's chains must hold nothing yet: the starter calls this once for the level (with a
 // scratch user) and once for the user (with a scratch level), and both halves must agree.

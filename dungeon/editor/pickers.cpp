@@ -11,6 +11,7 @@
 #include "dungeon/world/hand.h"
 #include "dungeon/world/icons.h"
 #include "dungeon/world/items.h"
+#include "dungeon/world/spells.h"
 #include "dungeon/world/system.h"
 #include "lib/grp.h"
 #include "lib/johab.h"
@@ -45,11 +46,6 @@ MenuButton weight_menu[4] = {
 namespace {
 
 bool name_filled(const uint8_t* name, int size) { return size > 0 && name[0] != 0; }
-
-const uint8_t* magic_record(int spell) {
-    if (spell < 0 || spell >= SPELL_COUNT || !bank0.magic1 || !bank0.magic2) return nullptr;
-    return spell <= 40 ? bank0.magic1 + spell * 160 : bank0.magic2 + (spell - 41) * 160;
-}
 
 // ---- The picker pages --------------------------------------------------------------------
 
@@ -259,10 +255,8 @@ int item_picker_slot(int page, int cell) {
 
 int spell_picker_spell(int page, int cell) {
     if (page < 0 || page > 1 || cell < 0 || cell >= 40) return -1;
-    const uint8_t* order = magic_order_map();
-    const int spell = order ? order[page * 40 + cell] : page * 40 + cell;
-    const uint8_t* rec = magic_record(spell);
-    return rec && name_filled(rec, 13) ? spell : -1;
+    const int spell = spell_work.order[page * 40 + cell];
+    return get_magic_record(spell, spell_work.record) && name_filled(spell_work.record, 13) ? spell : -1;
 }
 
 int pick_item() { return run_picker(kItemPicker, true); }

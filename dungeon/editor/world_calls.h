@@ -1,5 +1,5 @@
 // Calls of the editor into parts of the world and of the editor that are not built yet: text
-// walls, the renderer's view slots, the magic order map, the other-processing menu. world_calls.cpp holds weak stand-ins
+// walls, the renderer's view slots, the other-processing menu. world_calls.cpp holds weak stand-ins
 // (the least the editor's commands need); a real definition replaces its stand-in when linked.
 #pragma once
 #include <cstdint>
@@ -10,9 +10,6 @@ void delete_text_wall_at(int x, int layer, int z);
 
 // A view position slot 1..6 as the world stores it for the party's facing.
 int view_monster_slot(int j);
-
-// The magic SlotMap (list row -> spell), null while none is read.
-const uint8_t* magic_order_map();
 
 // The other-processing menu of the command panel's "기타" button.
 void run_other_menu();

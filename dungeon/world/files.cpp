@@ -13,6 +13,7 @@
 #include "dungeon/world/map.h"
 #include "dungeon/world/monsters.h"
 #include "dungeon/world/render.h"
+#include "dungeon/world/spells.h"
 #include "editors/formats/charctor.h"
 #include "editors/formats/common_dat.h"
 #include "editors/formats/level_graphics.h"
@@ -505,8 +506,7 @@ void load_common_data(SystemState& sys) {
     pc::dos_lseek(h, long(formats::ITEM_RECORDS.offset), 0);
     if (!load_item_records(h)) fail("the item catalogue is cut short");
     pc::dos_lseek(h, long(formats::MAGIC_RECORDS.offset), 0);
-    ok = read_exact(h, bank0.magic1, 6560) && read_exact(h, bank0.magic2, 6240);
-    if (!ok) fail("the spell catalogue is cut short");
+    if (!read_magic_records(h, spell_work)) fail("the spell catalogue is cut short");
 }
 
 void refresh_item_stats() {

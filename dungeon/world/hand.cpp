@@ -12,6 +12,7 @@
 #include "dungeon/world/palette_state.h"
 #include "dungeon/world/pending_hooks.h"
 #include "dungeon/world/render.h"
+#include "dungeon/world/spells.h"
 #include "dungeon/world/system.h"
 #include "editors/formats/charctor.h"
 #include "lib/grp.h"
@@ -143,10 +144,10 @@ const char* item_display_name(int item) {
     if (!item_definition_valid(d)) return name;
     const uint8_t* it = item_ptr(item);
     const int spell = it[ITEM_SPELL], stage = it[ITEM_POTION];
-    if (spell < 80 && (stage == 1 || stage == 2) && bank0.magic1 && bank0.magic2) {
-        const uint8_t* rec = spell <= 40 ? bank0.magic1 + spell * 160 : bank0.magic2 + (spell - 41) * 160;
-        std::snprintf(name, sizeof name, "%.*s%s", int(strnlen(reinterpret_cast<const char*>(rec), 13)),
-                      reinterpret_cast<const char*>(rec), stage == 1 ? JOHAB("의 비약") : JOHAB("의 광탄"));
+    const uint8_t* spell_rec = magic_record_bytes(spell);
+    if (spell_rec && (stage == 1 || stage == 2)) {
+        const char* spell_name = reinterpret_cast<const char*>(spell_rec);
+        std::snprintf(name, sizeof name, "%.*s%s", int(strnlen(spell_name, 13)), spell_name, stage == 1 ? JOHAB("의 비약") : JOHAB("의 광탄"));
         return name;
     }
     const char* rec = reinterpret_cast<const char*>(item_record(d));
@@ -271,10 +272,11 @@ void appraise_held_item() {
     const int d = item_get16(item, ITEM_DEFINITION);
     if (!item_definition_valid(d)) return;
     const bool shown = text_dungeon::hide_mouse();
-    if (it[ITEM_SPELL] != 255 && it[ITEM_POTION] == 0) {
-        // A scroll: what it holds, read.
+    const bool scroll = it[ITEM_SPELL] != 255 && it[ITEM_POTION] == 0;
+    if (scroll) {
+        // A scroll: the page of the spell it holds, read.
+        draw_spell_page(it[ITEM_SPELL]);
         world_message(JOHAB("두루마리를 해독했다."));
-        _x_cprintf("\n\r%s", item_display_name(item));
         _x_cprintf("%s", JOHAB("\n\r오른쪽 클릭으로 종료."));
         leader_experience(formats::PRM_IN);
     } else {
@@ -326,7 +328,7 @@ void appraise_held_item() {
     }
     if (shown) text_dungeon::show_mouse();
     wait_right_button();
-    if (it[ITEM_SPELL] == 255 || it[ITEM_POTION] != 0) redraw_view();
+    redraw_view();
     _X_WINDOW(3, 21, 52, 24);
 }
 
@@ -351,6 +353,15 @@ void store_mode() {
 void set_hand_mode(int mode) {
     if (hand_mode == HAND_DELETE && mode != HAND_MAP) return;
     if (mode == hand_mode || (editing() && mode >= 2 && mode <= 8)) return;
+    if (hand_mode == HAND_MAGIC && held_item > 0 && mode == HAND_EXAMINE) {
+        // The spell in the hand: its page until the right button.
+        const bool shown = text_dungeon::hide_mouse();
+        draw_spell_page(held_item - 1);
+        if (shown) text_dungeon::show_mouse();
+        wait_right_button();
+        redraw_view();
+        return;
+    }
     if (hand_mode == HAND_TAKE && held_item > 0 && ((mode >= 0 && mode <= 5) || mode == 10)) {
         if (mode == HAND_EXAMINE) {
             appraise_held_item();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dungeon/world/interface.h"
-#include "dungeon/world/pending_hooks.h"
+#include "dungeon/world/spells.h"
 #include "editors/formats/charctor.h"
 #include "lib/grp.h"
 #include "lib/mouse.h"
@@ -80,7 +80,7 @@ bool read_hand_icon(int n, uint16_t sheet, uint8_t out[HAND_ICON_BYTES]) {
         read_plane(2, CURSOR_ICON_SEG, CURSOR_ICON_OFF, out, HAND_ICON_BYTES);
         return true;
     }
-    if (n >= SPELL_ICON_BASE && n < SPELL_ICON_BASE + SPELL_COUNT) {
+    if (n >= SPELL_ICON_BASE && n < SPELL_ICON_BASE + SPELLS) {
         spell_icon(n - SPELL_ICON_BASE, out);
         return true;
     }

@@ -19,7 +19,6 @@ constexpr uint16_t CURSOR_ICON_SEG = 0xA000, CURSOR_ICON_OFF = 0xF900;
 constexpr int HAND_ICONS = formats::HAND_CELLS, HAND_ICON_BYTES = int(formats::HAND_GRAPHIC_SIZE);
 constexpr int CURSOR_ICON = 220;     // draw_hand_icon's number for the mouse cursor icon
 constexpr int SPELL_ICON_BASE = 256;  // 256 + spell: the spell's symbol as an icon
-constexpr int SPELL_COUNT = formats::MAGIC_SLOTS;
 
 // The loaders are called at the offsets of their COMMON.DAT regions (editors/formats/common_dat.h):
 // interface pictures, hand pictures, mouse cursor.

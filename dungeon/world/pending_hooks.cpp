@@ -12,8 +12,5 @@
 // PENDING monsters: they stand still.
 PENDING void monsters_tick() {}
 
-// PENDING spell catalogue: a blank icon.
-PENDING void spell_icon(int, uint8_t* destination) { std::memset(destination, 0, 144); }
-
 // PENDING text walls: nothing is written yet.
 PENDING void text_wall_editor(int, int, int) {}

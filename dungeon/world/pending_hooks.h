@@ -9,6 +9,3 @@ void monsters_tick();
 
 // Text walls: the editor of the plate under view point (x, y), writing in colour 0..3.
 void text_wall_editor(int x, int y, int colour);
-
-// The spell catalogue: spell n's symbol as a 144-byte hand icon.
-void spell_icon(int n, uint8_t* destination);

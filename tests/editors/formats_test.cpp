@@ -15,6 +15,7 @@
 #include "editors/formats/cut_sprite.h"
 #include "editors/formats/le.h"
 #include "editors/formats/level_graphics.h"
+#include "editors/formats/magic_record.h"
 #include "platform/dos.h"
 #include "tests/support/files.h"
 
@@ -223,6 +224,47 @@ TEST(Charctor, EveryByteSurvivesARoundTrip) {
     std::vector<uint8_t> out(Charctor::SIZE);
     write_charctor(c, out.data());
     EXPECT_EQ(out, b);
+}
+
+TEST(MagicRecord, FieldsLieAtTheirOffsetsAndEveryByteSurvives) {
+    MagicRecord m;
+    std::strcpy(m.name, "Heal");
+    std::strcpy(m.line2, "second");
+    m.mp = 3000;
+    m.amount = -32767;
+    m.duration = 255;
+    m.bullets = -1;
+    m.symbol_colour = 12;
+    m.symbol[35] = 0x81;
+    m.potion_item = 199;
+    m.flags = 1;
+    m.reserved[11] = 0xAB;
+    std::vector<uint8_t> b(MagicRecord::SIZE);
+    write_magic_record(m, b.data());
+    struct Field {
+        size_t offset;
+        int bytes;
+        int value;
+    };
+    const Field fields[] = {{0, 1, 'H'},   {54, 1, 's'},   {95, 2, 3000}, {100, 2, 0x8001},
+                            {102, 2, 255}, {104, 1, 0xFF}, {106, 1, 12},  {142, 1, 0x81},
+                            {144, 1, 199}, {147, 1, 1},    {159, 1, 0xAB}};
+    for (const Field& f : fields)
+        EXPECT_EQ(f.bytes == 1 ? b[f.offset] : get_u16(&b[f.offset]), f.value) << "offset " << f.offset;
+    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(i * 37 + 11);
+    MagicRecord r;
+    read_magic_record(b.data(), r);
+    std::vector<uint8_t> again(MagicRecord::SIZE);
+    write_magic_record(r, again.data());
+    EXPECT_EQ(again, b);
+
+    const char* rows[12] = {"#......................#", "", "", "", "", "", "", "", "", "", "", "########"};
+    uint8_t symbol[MagicRecord::SYMBOL_SIZE];
+    magic_symbol_from_rows(rows, symbol);
+    EXPECT_EQ(symbol[0], 0x80);
+    EXPECT_EQ(symbol[2], 0x01);
+    EXPECT_EQ(symbol[33], 0xFF);
+    EXPECT_EQ(symbol[34], 0);
 }
 
 TEST(LevelGraphics, WhereALevelLies) {

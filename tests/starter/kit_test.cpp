@@ -20,6 +20,8 @@
 #include "editors/formats/cut_sprite.h"
 #include "editors/formats/le.h"
 #include "editors/formats/level_graphics.h"
+#include "editors/formats/magic_record.h"
+#include "starter/level_showcase.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -375,16 +377,17 @@ TEST_F(StarterKit, UserFilesHoldTheParty) {
 TEST_F(StarterKit, CommonDataRegions) {
     std::vector<uint8_t> f = file("COMMON.DAT");
     ASSERT_GT(f.size(), PATCH_AREA);
-    // The item slots are empty but for the definitions of the first level's items, which have
-    // a name, all three pictures and a hand icon.
+    // The item slots are empty but for the starter catalogue's definitions, which have a name,
+    // all three pictures and a hand icon; every item instance names one of them.
     std::set<int> used;
+    for (int s = starter::ITEM_KEY; s <= starter::ITEM_BLUE_PENCIL; s++) used.insert(s);
+    UserFile u;
     {
-        UserFile u;
         std::vector<uint8_t> user = file("USER.ORG");
         std::string error;
         ASSERT_TRUE(u.decode(user.data(), user.size(), error)) << error;
         for (auto& it : u.items)
-            if (get_u16(it)) used.insert(get_u16(it));
+            if (get_u16(it)) EXPECT_EQ(used.count(get_u16(it)), 1u) << get_u16(it);
     }
     for (int s = 0; s < ITEM_SLOTS; s++) {
         CutSprite chain[3];
@@ -396,9 +399,49 @@ TEST_F(StarterKit, CommonDataRegions) {
         for (auto& c : chain) EXPECT_EQ(c.empty(), !in_use) << s;
         EXPECT_EQ(f[ITEM_RECORDS.offset + s * ITEM_RECORD_SIZE] != 0, in_use) << "item " << s;
     }
+    // One empty vessel, the three pencils by their kinds.
+    auto kind = [&](int s) { return f[item_record_offset(s) + 66]; };
+    int vessels = 0;
+    for (int s = 1; s < ITEM_SLOTS; s++) vessels += kind(s) == 2;
+    EXPECT_EQ(vessels, 1);
+    EXPECT_EQ(kind(starter::ITEM_VESSEL), 2);
+    EXPECT_EQ(kind(starter::ITEM_SCROLL), 1);
+    EXPECT_EQ(kind(starter::ITEM_PENCIL), 8);
+    EXPECT_EQ(kind(starter::ITEM_RED_PENCIL), 9);
+    EXPECT_EQ(kind(starter::ITEM_BLUE_PENCIL), 10);
     for (int r = 0; r < ITEM_SLOTS; r++) ASSERT_EQ(f[ITEM_SLOT_MAP.offset + r], r);
     for (int r = 0; r < MAGIC_SLOTS; r++) ASSERT_EQ(f[MAGIC_SLOT_MAP.offset + r], r);
-    for (int s = 0; s < MAGIC_SLOTS; s++) EXPECT_EQ(f[MAGIC_RECORDS.offset + s * MAGIC_RECORD_SIZE], 0);
+
+    // The spells: the first few named, with two lines, a symbol and the potion item; the rest
+    // empty. The scroll and the potion in the level name two of them.
+    for (int n = 0; n < MAGIC_SLOTS; n++) {
+        MagicRecord m;
+        read_magic_record(&f[magic_record_offset(n)], m);
+        const bool filled = n < starter::KIT_SPELLS;
+        EXPECT_EQ(m.name[0] != 0, filled) << n;
+        if (!filled) continue;
+        EXPECT_LE(std::strlen(m.name), 12u) << n;
+        EXPECT_LE(std::strlen(m.line1), 40u) << n;
+        EXPECT_LE(std::strlen(m.line2), 40u) << n;
+        EXPECT_LT(m.symbol_colour, 16) << n;
+        EXPECT_NE(std::count(std::begin(m.symbol), std::end(m.symbol), 0), 36) << n;
+        EXPECT_EQ(m.potion_item, starter::ITEM_POTION) << n;
+    }
+    int scrolls = 0, potions = 0;
+    for (auto& it : u.items) {
+        if (get_u16(it) == starter::ITEM_SCROLL) {
+            ++scrolls;
+            EXPECT_EQ(it[28], starter::SCROLL_SPELL);
+            EXPECT_EQ(it[29], 0);
+        }
+        if (get_u16(it) == starter::ITEM_POTION) {
+            ++potions;
+            EXPECT_EQ(it[28], starter::POTION_SPELL);
+            EXPECT_EQ(it[29], 1);
+        }
+    }
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(potions, 1);
     for (int r = 0; r < CHARACTER_SLOTS; r++) ASSERT_EQ(f[CHARACTER_ORDER.offset + r], r);
 
     // The party are the first candidates; the candidates that follow are complete or empty.
