@@ -6,6 +6,7 @@
 #include "lib/johab.h"
 #include "starter/kit.h"
 #include "starter/level_showcase.h"
+#include "starter/sound_files.h"
 
 namespace starter {
 
@@ -84,6 +85,7 @@ void first_level(LevelRecord& r) {
     static const char* const rows[4] = {JOHAB("어서 오라."), "", JOHAB("모험의 시작"), JOHAB("이다.")};
     static const int colours[4] = {0, 0, 3, 3};
     text_wall(r, 0, 6, 1, 2, 2, rows, colours);
+    std::memcpy(r.song, KIT_FIRST_LEVEL_SONG, sizeof KIT_FIRST_LEVEL_SONG);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "starter/draw.h"
 #include "starter/kit.h"
 #include "starter/level_showcase.h"
+#include "starter/sound_files.h"
 
 namespace starter {
 
@@ -146,6 +147,7 @@ UserFile kit_user() {
     e.z = 3;
     e.v = 0;  // facing the text wall of the first room
     e.fl = 1;
+    std::memcpy(e.bgmstr, KIT_FIRST_LEVEL_SONG, sizeof KIT_FIRST_LEVEL_SONG);
     e._3dmode = 1;
     e.movef = 1;
     e.tmode = 1;

@@ -235,6 +235,9 @@ std::vector<uint8_t> make_effect(char letter) {
     double seconds = 0.2, phase = 0, low = 0;
     switch (letter) {
     case 'a': seconds = 0.06; break;  // a switch or keyhole
+    case 'c': seconds = 0.25; break;  // a throw
+    case 'g': case 'h': case 'i': seconds = 0.3; break;  // a potion breaking, near to far
+    case 'p': seconds = 0.2; break;   // refused
     case 'f': seconds = 0.4; break;   // falling
     case 'm': seconds = 0.5; break;   // warp
     case 'q': case 'r': case 's': seconds = 0.35; break;  // water, fire, poison
@@ -246,6 +249,12 @@ std::vector<uint8_t> make_effect(char letter) {
         double t = double(i) / kRate, x = 1.0 - t / seconds, v = 0;
         switch (letter) {
         case 'a': v = (std::fmod(t * 1800, 1.0) < 0.5 ? 0.8 : -0.8) * x * x; break;
+        case 'c': low += 0.5 * (noise() - low); v = low * 2 * std::sin(3.1416 * t / seconds); break;
+        case 'g': case 'h': case 'i':
+            phase += (2600 + 900 * std::sin(t * 140)) / kRate;
+            v = (std::sin(6.2832 * phase) * 0.5 + noise() * 0.5) * x * x * x * (1.0 - 0.3 * (letter - 'g'));
+            break;
+        case 'p': v = (std::fmod(t * 140, 1.0) < 0.5 ? 0.6 : -0.6) * (t < 0.08 || t > 0.12 ? 1 : 0); break;
         case 'f': phase += (900 - 700 * t / seconds) / kRate; v = std::sin(6.2832 * phase) * x; break;
         case 'm': phase += (300 + 900 * t / seconds + 80 * std::sin(t * 60)) / kRate;
                   v = std::sin(6.2832 * phase) * std::sin(3.1416 * t / seconds); break;

@@ -468,6 +468,10 @@ void story_scene_handover(int scene) {
         ems_ready = 0;
     }
     MOUSE::stop();
+    // The timer, the chips and the interrupt controller belong to the machine: the controller
+    // must not start with the timer at the player's rate, notes held or an effect's IRQ open.
+    BGM.stop();
+    BGM.effect('@', 0);
     palette_export();
     GRPPAGE(0, 0);
     static const char fixed_text[11] = "ZORVIK0001";

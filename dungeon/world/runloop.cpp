@@ -175,7 +175,6 @@ bool same_song(const char* a, const char* b) { return std::strncmp(a, b, 13) == 
 void play_song(const char* name) {
     char song[14];
     bounded(song, name);
-    if (!BGM.bgmstr) BGM.bgmstr = etc_data.bgmstr;
     BGM.play(data_file_path(song));
 }
 

@@ -18,6 +18,7 @@
 #include "platform/memory.h"
 #include "platform/rtl.h"
 #include "platform/vga.h"
+#include "sound/bgm.h"
 
 int16_t ems_handle = -1;
 uint16_t ems_frame_segment = 0;
@@ -193,6 +194,9 @@ void system_startup() {
     MOUSE::setxy(526, 150);
     MOUSE::sense(8, 8);
 
+    // RUZBANK.BIN and kelvo.cfg are read from the directory the program was started in.
+    BGM.init();
+
     _X_WINDOW(3, 21, 52, 24);
 }
 
@@ -207,6 +211,7 @@ void system_release(int keep_screen) {
         pc::int10_set_mode(3);
         pc::int10_set_cursor_shape(6, 7);
         RESETFONT();
+        BGM.stop();
     }
 }
 
@@ -223,6 +228,7 @@ void world_static_construct() {
     std::memset(system_state.changed, 0, sizeof system_state.changed);
     std::memset(event_flags, 0, sizeof event_flags);
     etc_data = ETC_DATA{};
+    BGM.bgmstr = etc_data.bgmstr;
     std::atexit(system_state_destructor);
 }
 

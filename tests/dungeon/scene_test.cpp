@@ -14,6 +14,7 @@
 #include "dungeon/world/records.h"
 #include "tests/support/files.h"
 #include "tests/support/kit.h"
+#include "tests/support/wav.h"
 #include "tests/support/zke_run.h"
 
 namespace fs = std::filesystem;
@@ -82,8 +83,8 @@ struct SceneFixture : testsupport::ZkeRun {
         ZkeRun::SetUp();
         testsupport::place_program(kit, "talectl");
     }
-    int run(const std::string& script, const std::string& args = "") {
-        return ZkeRun::run(script + "quit\n", 120, args);
+    int run(const std::string& script, const std::string& args = "", const std::string& settings = "") {
+        return ZkeRun::run(script + "quit\n", 120, args, settings);
     }
     fs::path shot(const char* name) const { return shot_path(name); }
     // KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
@@ -131,10 +132,26 @@ TEST_F(SceneFixture, TheSceneSwitchHandsOverAndZkeComesBackWhereItWas) {
     walk_to_the_scene_switch(first);
     first.shot(shot("switch_ahead"));
     push_the_switch(first, shot("scene"), shot("back"));
-    ASSERT_EQ(run(first.text), 0) << testsupport::slurp_text(root / "out.txt");
+    const fs::path wav = root / "first.wav";
+    ASSERT_EQ(run(first.text, "", "KIT_WAV='" + wav.string() + "'"), 0)
+        << testsupport::slurp_text(root / "out.txt");
     expect_screen("switch_ahead", "switch_ahead");
     expect_screen("scene", "scene");
     expect_screen("back", "back");
+
+    // The music stops before the hand-over, so the stand-in's second is silent, no note held
+    // on; the song plays again once zke is back.
+    testsupport::Wav mix;
+    ASSERT_TRUE(testsupport::parse_wav(testsupport::slurp(wav), mix)) << wav;
+    size_t longest = 0, end = 0;
+    for (size_t i = 0, run_length = 0; i < mix.samples.size(); ++i) {
+        run_length = mix.samples[i] == 0 ? run_length + 1 : 0;
+        if (run_length > longest) longest = run_length, end = i;
+    }
+    EXPECT_GT(double(longest) / mix.rate, 0.9);
+    EXPECT_LT(double(longest) / mix.rate, 1.5);
+    const double back_at = double(end) / mix.rate;
+    EXPECT_GT(testsupport::rms(mix, back_at, back_at + 1.0), 1000.0);
 
     // The hand-over's work files: the party in the hall, the level as left, the scene's next
     // event waiting in the queue rather than run.
@@ -170,3 +187,4 @@ TEST_F(SceneFixture, TheSceneSwitchHandsOverAndZkeComesBackWhereItWas) {
     EXPECT_TRUE(w2.level_flag(kBackFlag)) << "the event queued before the scene did not run after it";
     EXPECT_EQ(w2.waiting(), (std::vector<std::pair<int, int>>{{kAfterScene, 1}}));
 }
+

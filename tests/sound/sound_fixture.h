@@ -15,6 +15,7 @@
 #include "platform/sound/opl.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
+#include "tests/support/wav.h"
 
 namespace sndtest {
 
@@ -136,6 +137,10 @@ inline std::vector<Write> writes_to(uint8_t reg) {
         if (w.reg == reg) out.push_back(w);
     return out;
 }
+
+using testsupport::Wav;
+using testsupport::parse_wav;
+using testsupport::rms;
 
 // Each test runs in a fresh scratch directory that is DOS's current directory.
 class SoundDir : public testing::Test {

@@ -209,7 +209,8 @@ TEST_F(StarterKit, PoolsAreFreeExceptTheFirstLevelsShowcase) {
         if (n > 0)
             for (int i = 0; i < MAP_HEADS; i++) ASSERT_TRUE(r.heads[i] == 0 || r.heads[i] == 0xFFFF) << n;
         for (int e = n == 0 ? 1 : 0; e < 10; e++) EXPECT_EQ(r.text_walls[3 * e], 0) << n << " text wall " << e;
-        EXPECT_EQ(r.song_name(), "") << n;
+        // The first level has its song, the others are silent until the user gives them one.
+        EXPECT_EQ(r.song_name(), n == 0 ? "TOWN.MML" : "") << n;
         for (int i = 0; i < MAP_VISITED; i++) ASSERT_EQ(r.visited[i], 0) << n;
         for (int i = 0; i < MAP_CELLS; i++) ASSERT_TRUE(valid_cell(r.cells[i])) << n << " cell " << i;
     }
@@ -347,6 +348,9 @@ TEST_F(StarterKit, UserFilesHoldTheParty) {
     }
     EXPECT_EQ(u.etc.ld, 0);
     EXPECT_EQ(u.etc.amode_sub, 0);
+    // The song playing is the first level's, where the party stands.
+    EXPECT_EQ(std::string(u.etc.bgmstr, strnlen(u.etc.bgmstr, 13)), levels()[0].song_name());
+    EXPECT_TRUE(fs::is_regular_file(*dir_ / "BGM" / u.etc.bgmstr)) << u.etc.bgmstr;
     // The only items are the first level's, each in the chain of its cell there, of a
     // definition the catalogue names; nothing is in a container.
     std::vector<LevelRecord> lv = levels();

@@ -68,15 +68,16 @@ protected:
         if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) std::filesystem::remove_all(root);
     }
 
-    // zke run headless in the kit with the script and the arguments; its exit code, -1 when it
-    // did not exit. What it printed is in out.txt.
-    int run(const std::string& script, int max_seconds = 120, const std::string& args = "") {
+    // zke run headless in the kit with the script, the arguments and the settings (NAME=value
+    // ...); its exit code, -1 when it did not exit. What it printed is in out.txt.
+    int run(const std::string& script, int max_seconds = 120, const std::string& args = "",
+            const std::string& settings = "") {
         const std::filesystem::path script_file = root / "script.txt";
         spit(script_file, script);
         const std::string cmd = "cd '" + kit.string() + "' && " +
                                 headless_env({"ZORVIKDIR", "KIT_DRIVE_C"}) +
                                 " KIT_MAX_SECONDS=" + std::to_string(max_seconds) +
-                                " KIT_SCRIPT='" + script_file.string() + "' ./zke " + args +
+                                " KIT_SCRIPT='" + script_file.string() + "' " + settings + " ./zke " + args +
                                 " >'" + (root / "out.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
