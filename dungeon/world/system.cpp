@@ -139,6 +139,34 @@ const char* const kCriticalText[16] = {
 
 int ignore_break() { return 1; }
 
+// Without its fonts the program would run with blank labels and messages: it stops with the
+// text screen back and the name of the font that failed.
+void refuse_without_fonts() {
+    struct Font {
+        const char* name;
+        long size;
+    };
+    static const Font fonts[] = {{"han.fnt", HAN_FONT_SIZE}, {"eng.fnt", ENG_FONT_SIZE}};
+    char text[80];
+    std::snprintf(text, sizeof text, "\aNot enough memory for the fonts");
+    for (const Font& f : fonts) {
+        const int h = pc::dos_open(f.name, 0);
+        if (h < 0) {
+            std::snprintf(text, sizeof text, "\aFile Not Found : %s", f.name);
+            break;
+        }
+        const long n = pc::dos_filelength(h);
+        pc::dos_close(h);
+        if (n < f.size) {
+            std::snprintf(text, sizeof text, "\a%s holds %ld bytes, not %ld", f.name, n, f.size);
+            break;
+        }
+    }
+    system_release(0);
+    stdout_printf("%s\n", text);
+    std::exit(1);
+}
+
 }  // namespace
 
 int world_critical_error(int error_code, int drive, bool) {
@@ -176,7 +204,7 @@ void system_startup() {
     DUNGEON_BUILD = 1;
     CHANGEMODE();
     GRPMODE(0);
-    SETFONT();
+    if (SETFONT() != 0) refuse_without_fonts();
     TEXTKANJI(1);
     _X_TEXTATTR(15);
     _X_WINDOW(1, 1, 80, 25);

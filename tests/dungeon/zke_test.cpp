@@ -79,6 +79,8 @@ TEST_F(ZkeFixture, TheInstallDirectoryHoldsTheDataAndTheProgramsDirectoryTheWork
     const fs::path bin = root / "BIN";
     const fs::path zke = place_program(bin);
     fs::rename(kit / "ZK.ENV", bin / "ZK.ENV");
+    // The fonts are read before the program changes to its own directory: from where it starts.
+    for (const char* font : {"han.fnt", "eng.fnt"}) fs::copy_file(kit / font, root / font);
     // Started from elsewhere by its full path: the program's own directory counts.
     const RunResult r = run(zke, root, "quit\n", "ZORVIKDIR='" + kit.string() + "'");
     EXPECT_EQ(r.code, 0) << r.output;
@@ -101,6 +103,14 @@ TEST_F(ZkeFixture, StartUpFailuresAreShownAndEndTheProgram) {
         {"no PALET.DAT", [](const fs::path& k) { fs::remove(k / "PALET.DAT"); }, "", 255,
          "\aFile Not Found : PALET.DAT"},
         {"no expanded memory", [](const fs::path&) {}, "KIT_EMS=off", 1, "Not EMS Installed."},
+        {"no han.fnt", [](const fs::path& k) { fs::remove(k / "han.fnt"); }, "", 1,
+         "\aFile Not Found : han.fnt\n"},
+        {"no eng.fnt", [](const fs::path& k) { fs::remove(k / "eng.fnt"); }, "", 1,
+         "\aFile Not Found : eng.fnt\n"},
+        {"han.fnt cut short", [](const fs::path& k) { fs::resize_file(k / "han.fnt", 11519); }, "",
+         1, "han.fnt holds 11519 bytes, not 11520"},
+        {"eng.fnt empty", [](const fs::path& k) { fs::resize_file(k / "eng.fnt", 0); }, "", 1,
+         "eng.fnt holds 0 bytes, not 4096"},
         {"too few pages", [](const fs::path&) {}, "KIT_EMS_PAGES=8", 1, "EMS Error!!!"},
         {"LMAP.ORG cut short",
          [](const fs::path& k) { fs::resize_file(k / "LMAP.ORG", 41019 * 3); }, "", 1,
