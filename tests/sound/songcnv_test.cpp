@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,43 @@ TEST(SongConvert, TempoEvents) {
         0x4B, 0x80, 0xFF, 0xFF,  // 75 held
     };
     EXPECT_EQ(mml, cat({kMagic, {1, 4}, tempo, empty_voices(9)}));
+}
+
+TEST(SongConvert, ValuesRoundAsExactArithmeticDoesAndStayInTheirFields) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float tempo, multiplier, volume, pitch;
+        uint16_t tempo_out, multiplier_out;
+        uint8_t volume_out, pitch_out;
+    };
+    const Case cases[] = {
+        {"ordinary values", 90.7f, 2.0f, 0.5f, 1.0f, 90, 200, 50, 50},
+        {"products just under k.5 round down", 120.0f, 1.005f, 0.285f, 1.31f, 119, 100, 28, 65},
+        {"beyond the fields", 1e30f, 1e30f, 1e30f, 1e30f, 0xFFFF, 0x7FFF, 100, 100},
+        {"below the fields", -1e30f, -1e30f, -1e30f, -1e30f, 0, 0, 0, 0},
+        {"negative", -5.0f, -1.0f, -0.5f, -0.5f, 0, 0, 0, 0},
+        {"not a number", nan, nan, nan, nan, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rol r;
+        r.tempo = c.tempo;
+        r.tempo_events = {{0, c.multiplier}};
+        RolVoice v;
+        v.volumes = {{0, c.volume}};
+        v.pitches = {{0, c.pitch}};
+        r.voices = {v};
+        Bytes mml;
+        std::string console;
+        ASSERT_EQ(run(r, mml, console), songcnv::Result::Ok);
+        const uint16_t m = uint16_t(c.multiplier_out | 0x8000);
+        const Bytes head = {1, 4, uint8_t(c.tempo_out), uint8_t(c.tempo_out >> 8), uint8_t(m),
+                            uint8_t(m >> 8), 0xFF, 0xFF};
+        const Bytes voice0 = {0xFF, 0xFF, 0x80, 0xFF, 0xFF, uint8_t(c.volume_out | 0x80), 0xFF, 0xFF,
+                              uint8_t(c.pitch_out | 0x80), 0xFF, 0xFF};
+        EXPECT_EQ(mml, cat({kMagic, head, voice0, empty_voices(8)}));
+    }
 }
 
 struct VoiceCase {

@@ -80,13 +80,17 @@ void put_end_byte(std::vector<uint8_t>& b, uint8_t value) {
     put16(b, 0xFFFF);
 }
 
-// The player's values are 0-100; bit 7 would change the event's form and break the list.
-uint8_t list_value(float f, float scale) {
-    int v = int(f * scale + 0.5f);
-    if (v < 0) v = 0;
-    if (v > 100) v = 100;
-    return uint8_t(v);
+// A value of the file into a field of lo..hi: the sum taken in double, since in float a
+// product just under k.5 rounds up (1.005f x 100 is 100.4999...); values beyond the field,
+// and NaN, clamped before the conversion, which is undefined for them.
+int to_field(double x, int lo, int hi) {
+    if (!(x >= lo)) return lo;
+    if (x >= hi) return hi;
+    return int(x);
 }
+
+// The player's values are 0-100; bit 7 would change the event's form and break the list.
+uint8_t list_value(float f, double scale) { return uint8_t(to_field(double(f) * scale + 0.5, 0, 100)); }
 
 void upper9(char* s) {
     for (int i = 0; i < 9; ++i) s[i] = char(std::toupper(static_cast<unsigned char>(s[i])));
@@ -208,7 +212,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
     std::memcpy(&basic_tempo, &rol[197], 4);
     mml.push_back(mode);
     mml.push_back(uint8_t(ticks));
-    put16(mml, uint16_t(int(basic_tempo - 0.5f)));
+    put16(mml, uint16_t(to_field(double(basic_tempo) - 0.5, 0, 0xFFFF)));
 
     Reader in{rol, 201};
     auto source_error = [&] {
@@ -224,7 +228,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
         uint16_t tick = in.u16();
         float f = in.f32();
         if (i > 0) put_timed_word(mml, value, uint16_t(tick - prev_tick));
-        value = uint16_t(int(f * 100 + 0.5f) & 0x7FFF);
+        value = uint16_t(to_field(double(f) * 100 + 0.5, 0, 0x7FFF));
         prev_tick = tick;
     }
     if (in.short_read) return source_error();
@@ -333,7 +337,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
                 if (in.short_read) break;
                 if (i > 0) put_timed_byte(mml, bvalue, uint16_t(tick - prev_tick));
                 prev_tick = tick;
-                bvalue = list_value(f, track == 0 ? 100.0f : 50.0f);
+                bvalue = list_value(f, track == 0 ? 100.0 : 50.0);
             }
             if (in.short_read) return source_error();
             put_end_byte(mml, bvalue);
