@@ -367,18 +367,27 @@ void MUSICTICK() {
 }
 
 void OPLNOTE(int channel, bool keyon) {
-    const SongChannel& c = FM.channel[channel];
+    SongChannel& c = FM.channel[channel];
     int s = c.octave * 12 + c.note - 1;
     int f = c.pitch;
     if (f >= 50)
         f -= 50;
     else
         s -= 1;  // the fraction then counts from the semitone below
-    if (s < 0 || s > 95) return;
+    if (s < 0 || s > 95) {
+        // The note has no frequency (the lowest C pitched down): a key-off must still end the
+        // note sounding, or it sounds on and the next note starts without a key-on.
+        if (!keyon && (c.b0 & 0x20)) {
+            c.b0 = uint8_t(c.b0 & ~0x20);
+            OPLOUT(uint8_t(0xB0 + channel), c.b0);
+        }
+        return;
+    }
     int block = s / 12, k = s % 12;
     int F = kFBase[k] + f * kFStep[k] / 50;
+    c.b0 = uint8_t((keyon ? 0x20 : 0) | block << 2 | F >> 8);
     OPLOUT(uint8_t(0xA0 + channel), uint8_t(F & 0xFF));
-    OPLOUT(uint8_t(0xB0 + channel), uint8_t((keyon ? 0x20 : 0) | block << 2 | F >> 8));
+    OPLOUT(uint8_t(0xB0 + channel), c.b0);
 }
 
 int MUSICPLAY(const char* path) {

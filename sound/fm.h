@@ -36,6 +36,7 @@ struct SongChannel {
     uint8_t volume, pitch;
     uint16_t instrument_count, volume_count, pitch_count;  // FFFFh: held for ever
     uint8_t percussion, single_op, no_frequency;
+    uint8_t b0;                      // the last value written to register B0h
 };
 
 struct FmDriver {

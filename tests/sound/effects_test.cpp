@@ -139,7 +139,9 @@ TEST_F(Effects, FileSizesAreCheckedAgainstTheBuffer) {
         std::vector<uint8_t> f(c.file_bytes, 0x90);
         write_file(path("effect/d1.xev"), f);
         EXPECT_EQ(EFFECTPLAY(3), c.result);
-        if (c.result == 0) EXPECT_EQ(SB.length, c.length);
+        if (c.result == 0) {
+            EXPECT_EQ(SB.length, c.length);
+        }
         EFFECTSTOP();
         EXPECT_EQ(pc::getvect(0x0D), saved_);
         EXPECT_TRUE(irq_masked(5));

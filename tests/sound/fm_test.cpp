@@ -247,6 +247,30 @@ TEST_F(FmSong, InstrumentVolumeAndPitchEvents) {
     EXPECT_EQ(r[0xB0], 0x2E);
 }
 
+TEST_F(FmSong, ANoteWithoutAFrequencyIsStillKeyedOff) {
+    // C of octave 0 for 2 steps, pitched down below it from the second step, a rest of 2,
+    // then E4 (a frequency again at pitch 40).
+    Song s;
+    Channel c{{0}, {{0xE0, 0x12, 0x02, 0xE4, 0x52}}};
+    c.pitch = {{50, 1}, {40, 0xFFFF}};
+    s.channels = {c};
+    ASSERT_EQ(play(s), 0);
+    pc::wait_us(800000);
+    const auto b0 = writes_to(0xB0);
+    const auto on = keyons(0);
+    ASSERT_EQ(on.size(), 2u);
+    EXPECT_EQ(on[0].value, 0x20 | 0 << 2 | 1);  // C0 in tune: 323
+    EXPECT_EQ(on[1].value & 0x3C, 0x20 | 4 << 2);
+    // The note ends at the rest with a key-off of the frequency it sounds with, so the E4
+    // after the rest is keyed on afresh.
+    const Write* off = nullptr;
+    for (const Write& w : b0)
+        if (w.t > on[0].t && w.t < on[1].t && !(w.value & 0x20) && !off) off = &w;
+    ASSERT_NE(off, nullptr) << "C0 was never keyed off";
+    EXPECT_EQ(off->value, 0 << 2 | 1);
+    EXPECT_NEAR(double(off->t - on[0].t), 2 * 124223.0, 2500.0);
+}
+
 TEST_F(FmSong, PercussionChannelsUseTheRhythmRegister) {
     Song s;
     s.mode = 0;
