@@ -13,17 +13,27 @@
 
 BgmPlayer BGM;
 
-int sound_port_from_digits(int v) { return (v / 100) * 256 + ((v / 10) % 10) * 16 + v % 10; }
+int sound_port_from_digits(int v) {
+    // Three hexadecimal digits, each written as a decimal one; anything else names no port
+    // (and a large value would overflow the sum).
+    if (v < 0 || v > 999) return -1;
+    return (v / 100) * 256 + ((v / 10) % 10) * 16 + v % 10;
+}
 
-bool read_sound_config(const char* path, SoundConfig& cfg) {
+bool read_sound_config(const char* path, SoundConfig& cfg, const char** why) {
+    if (why) *why = nullptr;
     FILE* f = pc::dos_fopen(path, "rt");
     if (!f) return false;
     int io = 0, irq = 0, dma = 0;
     bool ok = std::fscanf(f, "I/O = %d\n", &io) == 1 && std::fscanf(f, "IRQ = %d\n", &irq) == 1 &&
               std::fscanf(f, "DMA = %d\n", &dma) == 1;
     pc::dos_fclose(f);
-    if (!ok) return false;
-    cfg = {sound_port_from_digits(io), irq, dma};
+    const int port = sound_port_from_digits(io);
+    if (!ok || port < 0) {
+        if (why) *why = ok ? "the I/O value is not a port" : "a line does not read";
+        return false;
+    }
+    cfg = {port, irq, dma};
     return true;
 }
 
@@ -33,7 +43,11 @@ int BgmPlayer::init() {
     enabled = FMINIT() == 0 ? 1 : 0;
     // Without a readable kelvo.cfg there is no card to talk to: effects stay off.
     SoundConfig cfg;
-    if (!read_sound_config("kelvo.cfg", cfg)) return -1;
+    const char* why = nullptr;
+    if (!read_sound_config("kelvo.cfg", cfg, &why)) {
+        if (why) std::fprintf(stderr, "kelvo.cfg: %s; the effects are off\n", why);
+        return -1;
+    }
     return SBINIT(cfg.port, cfg.irq, cfg.dma);
 }
 

@@ -9,9 +9,10 @@ struct SoundConfig {
 };
 
 // Reads kelvo.cfg ("I/O = 220", "IRQ = 5", "DMA = 1"); the I/O value's decimal digits are the
-// port's hexadecimal ones. False when the file does not open or a line does not read.
-bool read_sound_config(const char* path, SoundConfig& cfg);
-// 220 -> 220h.
+// port's hexadecimal ones. False when the file does not open, a line does not read or the I/O
+// value is not a port; `why` (when given) then tells which of the last two, or is null.
+bool read_sound_config(const char* path, SoundConfig& cfg, const char** why = nullptr);
+// 220 -> 220h; -1 for a value that is not three decimal digits.
 int sound_port_from_digits(int v);
 
 class BgmPlayer {

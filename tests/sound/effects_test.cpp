@@ -169,6 +169,10 @@ TEST(SoundConfig, PortDigitsAreHexadecimal) {
     EXPECT_EQ(sound_port_from_digits(220), 0x220);
     EXPECT_EQ(sound_port_from_digits(240), 0x240);
     EXPECT_EQ(sound_port_from_digits(280), 0x280);
+    EXPECT_EQ(sound_port_from_digits(0), 0);
+    EXPECT_EQ(sound_port_from_digits(999), 0x999);
+    for (int v : {-1, -220, 1000, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(sound_port_from_digits(v), -1) << v;
 }
 
 class FrontEnd : public SoundDir {
@@ -191,6 +195,9 @@ TEST_F(FrontEnd, KelvoCfgLines) {
         {"I/O = 240\r\nIRQ = 7\r\nDMA = 3\r\n", true, {0x240, 7, 3}},
         {"I/O = 220\nIRQ = 5\n", false, {}},
         {"PORT 220\n", false, {}},
+        {"I/O = 2147483647\nIRQ = 5\nDMA = 1\n", false, {}},
+        {"I/O = -220\nIRQ = 5\nDMA = 1\n", false, {}},
+        {"I/O = 1220\nIRQ = 5\nDMA = 1\n", false, {}},
         {"", false, {}},
     };
     for (const Case& c : cases) {
