@@ -102,6 +102,14 @@ uint8_t shifted(const uint8_t* row, int j, int s) {
     return uint8_t(((left << 8 | here) >> s) & 0xFF);
 }
 
+// The pointer lives here, not in the driver: a script's absolute move aims at it.
+void report_pointer(int* x, int* y, int* sense_x, int* sense_y) {
+    *x = MOUSE::_x;
+    *y = MOUSE::_y;
+    *sense_x = MOUSE::x_sense;
+    *sense_y = MOUSE::y_sense;
+}
+
 }  // namespace
 
 void MOUSE::init() {
@@ -131,6 +139,7 @@ void MOUSE::init() {
     _x_dbl_limit = _y_dbl_limit = 16;
     trap_f = 1;
     set_mouse_handler(0x1F, MOUSE::__main, 0);
+    pc::report_pointer(MOUSE::__main, report_pointer);
 }
 
 void MOUSE::set_mouse_handler(uint16_t mask, pc::MouseUserHandler handler, int keep) {

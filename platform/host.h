@@ -8,7 +8,9 @@
 //   key NAME [NAME...]   press and release keys; "key S-Tab", "C-x", "A-x" hold Shift/Ctrl/Alt
 //   down NAME / up NAME  hold or release a key
 //   text "..."           type ASCII text
-//   mouse X Y            move the pointer to logical (X, Y) of the 640 x 200 plane
+//   mouse X Y            move the pointer to logical (X, Y) of the 640 x 200 plane: the running
+//                        program's own pointer where it keeps one (the screen library's mouse,
+//                        whatever its place and sensitivity), else the driver's position
 //   move DX DY           move it by mickeys
 //   click [left|right] [X Y]   press and release (after moving)
 //   press left|right / release left|right
@@ -17,6 +19,12 @@
 //   drive A DIR|none     put a disk (a host directory) in a drive or take it out
 //   criterr A CODE N     the next N accesses to the drive raise critical error CODE
 //   quit                 as closing the window: the program ends (exit code 0)
+// Key names, case not mattering (no others: "Escape" is refused):
+//   Esc Backspace Tab Enter Space Shift LShift RShift Ctrl LCtrl RCtrl Alt LAlt RAlt CapsLock
+//   NumLock ScrollLock Up Down Left Right Home End PgUp PgDn Ins Del F1 ... F12
+//   Kp0 ... Kp9 KpDot KpPlus KpMinus KpStar KpSlash KpEnter (the keypad)
+// and one letter, digit or punctuation character for its key ("key" types a punctuation
+// character with Shift where it needs it, "?"; a letter is its key alone, "S-a" adds Shift).
 // After an input command the next command waits until the key buffer is empty and a timer tick
 // has passed, so screenshots show settled screens. A script that runs out while the program
 // still waits ends it with exit code 125. Relative file names are taken from the directory the

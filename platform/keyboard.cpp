@@ -450,6 +450,12 @@ bool key_by_name(const char* name, uint8_t* scan, bool* extended) {
     return false;
 }
 
+std::vector<std::string> key_names() {
+    std::vector<std::string> names;
+    for (const KeyName& k : kNames) names.push_back(k.name);
+    return names;
+}
+
 bool key_for_char(char c, uint8_t* scan, bool* shift) {
     switch (c) {
     case '\r':

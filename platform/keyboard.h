@@ -8,6 +8,8 @@
 // selection's bit 0 a click with Shift held. The BIOS handler keeps it; its other bits stay.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pc {
 
@@ -24,10 +26,11 @@ namespace pc::detail {
 // Host side: a key went down or up. scan is the set-1 make code; extended keys get E0h first.
 void key_event(uint8_t scan, bool extended, bool down);
 
-// Key names of the headless script and the window ("A".."Z", "0".."9", "Enter", "Esc", "Space",
-// "Backspace", "Tab", "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",
-// "Del", "F1".."F10", "LShift", "RShift", "Ctrl", "Alt", "CapsLock", ...). False if unknown.
+// Key names of the headless script and the window (listed in platform/host.h), and one
+// letter, digit or punctuation character for its key. False if unknown.
 bool key_by_name(const char* name, uint8_t* scan, bool* extended);
+// The names key_by_name knows besides single characters, in the spelling of the list.
+std::vector<std::string> key_names();
 // The keys that type an ASCII character on a US keyboard (with Shift when needed).
 bool key_for_char(char c, uint8_t* scan, bool* shift);
 

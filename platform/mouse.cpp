@@ -2,6 +2,8 @@
 // machine; the driver's position, counters and user handler belong to each program.
 #include "platform/mouse.h"
 
+#include <cstdlib>
+
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/devices.h"
@@ -38,6 +40,13 @@ struct Driver {
 };
 constinit Driver g_drv;
 
+// The program's own pointer (kept apart from the driver, which a reset starts afresh).
+struct PointerSource {
+    MouseUserHandler handler = nullptr;
+    PointerReport report = nullptr;
+};
+constinit PointerSource g_pointer;
+
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 int32_t add_sat(int32_t a, int32_t b) {
@@ -46,6 +55,20 @@ int32_t add_sat(int32_t a, int32_t b) {
 }
 
 int16_t to_i16(int32_t v) { return int16_t(clamp(v, -32768, 32767)); }
+
+// The mickeys that a handler scaling by 8 / sense (truncated, a sense of 0 taken as 1) turns
+// into `pixels`; the nearest it can reach when a mickey is worth more than a pixel.
+int mickeys_for(int pixels, int sense) {
+    if (sense <= 0) sense = 1;
+    const int base = pixels * sense / 8;
+    int best = base, best_miss = -1;
+    for (int t = base - 2; t <= base + 2; ++t) {
+        const int miss = std::abs(t * 8 / sense - pixels);
+        if (best_miss < 0 || miss < best_miss || (miss == best_miss && std::abs(t) < std::abs(best)))
+            best = t, best_miss = miss;
+    }
+    return best;
+}
 
 void service_entry() {
     detail::machine_init();
@@ -135,6 +158,11 @@ MouseUserHandler int33_swap_handler(uint16_t mask, MouseUserHandler h, uint16_t*
     return old;
 }
 
+void report_pointer(MouseUserHandler handler, PointerReport report) {
+    InterruptGuard guard;
+    g_pointer = PointerSource{handler, report};
+}
+
 namespace detail {
 
 void mouse_move(int dx_mickeys, int dy_mickeys) {
@@ -164,6 +192,24 @@ void mouse_host_position(int* x, int* y) {
     machine_init();
     if (x) *x = hw().host_x;
     if (y) *y = hw().host_y;
+}
+
+void mouse_move_to(int x, int y) {
+    machine_init();
+    const MouseHardware& m = hw();
+    const Driver& d = g_drv;
+    int dx, dy;
+    if (g_pointer.report && d.handler == g_pointer.handler && (d.mask & 0x01)) {
+        // The motion still pending reaches the handler in the same report as this move.
+        int px = 0, py = 0, sx = 8, sy = 8;
+        g_pointer.report(&px, &py, &sx, &sy);
+        dx = mickeys_for(x - px, sx) - m.pend_dx;
+        dy = mickeys_for(y - py, sy) - m.pend_dy;
+    } else {
+        dx = x - d.x - m.pend_dx;
+        dy = y - d.y - m.pend_dy;
+    }
+    if (dx || dy) mouse_move(dx, dy);
 }
 
 void mouse_attach() {

@@ -22,6 +22,14 @@ void int33_set_handler(uint16_t mask, MouseUserHandler h);  // 0Ch
 // 14h: installs h for mask and returns the previous handler and mask.
 MouseUserHandler int33_swap_handler(uint16_t mask, MouseUserHandler h, uint16_t* old_mask);
 
+// A program whose user handler keeps a pointer of its own (summing the motion counters at its
+// own sensitivity, from a place of its own) says where that pointer is, so that an absolute move
+// of a script lands on it: the report gives the pointer's position and the mickeys that move it
+// 8 pixels across and down. It is asked only while `handler` is the installed user handler;
+// otherwise absolute moves follow the driver's own position.
+using PointerReport = void (*)(int* x, int* y, int* sense_x, int* sense_y);
+void report_pointer(MouseUserHandler handler, PointerReport report);
+
 }  // namespace pc
 
 namespace pc::detail {
@@ -29,7 +37,10 @@ namespace pc::detail {
 // Host side. Mickeys here are 1 per logical pixel of the kit's 640 x 200 plane in both axes.
 void mouse_move(int dx_mickeys, int dy_mickeys);
 void mouse_buttons(uint16_t buttons);
-// Where the host pointer is in logical 640 x 200 coordinates (for absolute script moves).
+// Where the host pointer is in logical 640 x 200 coordinates.
 void mouse_host_position(int* x, int* y);
+// Moves by the mickeys that bring the running program's pointer to logical (x, y): its own
+// pointer when it reports one, else the driver's position (motion not yet reported counted).
+void mouse_move_to(int x, int y);
 
 }  // namespace pc::detail

@@ -205,12 +205,6 @@ uint32_t bios_tick_count() { return uint32_t(peek(0x40, 0x6C)) | uint32_t(peek(0
 
 bool key_buffer_empty() { return peek(0x40, 0x1A) == peek(0x40, 0x1C); }
 
-void move_to(int x, int y) {
-    int hx = 0, hy = 0;
-    mouse_host_position(&hx, &hy);
-    if (x != hx || y != hy) mouse_move(x - hx, y - hy);
-}
-
 // Carries out one command. True when it was input, after which the program must settle.
 bool run(const ScriptCommand& c, int line) {
     ScriptState& s = script_state();
@@ -219,13 +213,13 @@ bool run(const ScriptCommand& c, int line) {
         for (const ScriptKey& k : c.keys) key_event(k.scan, k.extended, k.down);
         return true;
     case ScriptCommand::Mouse:
-        move_to(c.x, c.y);
+        mouse_move_to(c.x, c.y);
         return true;
     case ScriptCommand::Move:
         mouse_move(c.x, c.y);
         return true;
     case ScriptCommand::Click:
-        if (c.has_position) move_to(c.x, c.y);
+        if (c.has_position) mouse_move_to(c.x, c.y);
         mouse_buttons(uint16_t(s.buttons | c.button));
         mouse_buttons(s.buttons);
         return true;

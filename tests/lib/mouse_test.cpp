@@ -118,6 +118,55 @@ TEST_F(MouseTest, MotionStopsAtTheLimits) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A script's absolute move aims at the library's pointer, whatever its place and sensitivity
+
+struct AbsoluteCase {
+    int sense;
+    int from_x, from_y;  // where the program put its pointer
+    int pending_dx;      // motion given just before, not reported yet
+    int to_x, to_y;
+    int want_x, want_y;
+};
+
+class AbsoluteMove : public MouseTest, public ::testing::WithParamInterface<AbsoluteCase> {};
+
+TEST_P(AbsoluteMove, LandsOnTheProgramsPointer) {
+    const AbsoluteCase& c = GetParam();
+    MOUSE::sense(c.sense, c.sense);
+    MOUSE::setxy(c.from_x, c.from_y);
+    if (c.pending_dx) pc::detail::mouse_move(c.pending_dx, 0);
+    pc::detail::mouse_move_to(c.to_x, c.to_y);
+    pump();
+    EXPECT_EQ(MOUSE::x(), c.want_x);
+    EXPECT_EQ(MOUSE::y(), c.want_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AbsoluteMove,
+    ::testing::Values(AbsoluteCase{8, 526, 150, 0, 300, 100, 300, 100},  // zke's start
+                      AbsoluteCase{8, 0, 0, 0, 639, 199, 639, 199},
+                      AbsoluteCase{16, 526, 150, 0, 17, 3, 17, 3},     // two mickeys a pixel
+                      AbsoluteCase{5, 100, 100, 0, 114, 89, 114, 89},  // 1.6 pixels a mickey
+                      AbsoluteCase{4, 100, 100, 0, 110, 94, 110, 94},
+                      // Out of reach (two pixels a mickey): a pixel short.
+                      AbsoluteCase{4, 100, 100, 0, 111, 95, 110, 96},
+                      AbsoluteCase{0, 300, 100, 0, 316, 100, 316, 100},  // 0 is taken as 1
+                      AbsoluteCase{8, 300, 100, 25, 200, 50, 200, 50},
+                      AbsoluteCase{16, 300, 100, -7, 320, 120, 320, 120}));
+
+TEST_F(MouseTest, AnAbsoluteMoveStopsAtTheProgramsLimits) {
+    MOUSE::area(100, 20, 200, 80);
+    pc::detail::mouse_move_to(300, 10);
+    pump();
+    EXPECT_EQ(MOUSE::x(), 200);
+    EXPECT_EQ(MOUSE::y(), 20);
+    pc::detail::mouse_move_to(150, 50);
+    pump();
+    EXPECT_EQ(MOUSE::x(), 150);
+    EXPECT_EQ(MOUSE::y(), 50);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Presses, releases and double clicks
 
 struct DoubleCase {

@@ -5,16 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
@@ -78,6 +81,63 @@ TEST(ScriptParse, KeyCommands) {
         ASSERT_TRUE(pc::detail::parse_script_line(c.line, cmd, error)) << error;
         EXPECT_EQ(cmd.op, ScriptCommand::Keys);
         EXPECT_EQ(keys_text(cmd.keys), c.keys);
+    }
+}
+
+// The key names the script format's description lists, with "A1 ... A3" read as A1 A2 A3.
+std::vector<std::string> listed_key_names() {
+    std::ifstream in(std::string(KIT_SOURCE_DIR) + "/platform/host.h");
+    std::vector<std::string> names;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("// Key names", 0) == 0) {
+            inside = true;
+            continue;
+        }
+        if (!inside) continue;
+        if (line.rfind("//   ", 0) != 0) break;
+        std::istringstream words(line.substr(2));
+        std::string w;
+        while (words >> w) {
+            if (w.front() == '(') break;
+            if (w != "...") {
+                names.push_back(w);
+                continue;
+            }
+            std::string last;
+            if (names.empty() || !(words >> last)) return {};
+            const std::string first = names.back();
+            const size_t digits = first.find_first_of("0123456789");
+            const std::string stem = first.substr(0, digits);
+            if (digits == std::string::npos || last.compare(0, stem.size(), stem) != 0) return {};
+            for (int n = std::stoi(first.substr(digits)) + 1; n <= std::stoi(last.substr(stem.size())); ++n)
+                names.push_back(stem + std::to_string(n));
+        }
+    }
+    return names;
+}
+
+TEST(ScriptParse, TheDescriptionListsEveryKeyNameAndEachIsTaken) {
+    std::vector<std::string> listed = listed_key_names(), known = pc::detail::key_names();
+    ASSERT_FALSE(listed.empty()) << "no list of key names in platform/host.h";
+    std::sort(listed.begin(), listed.end());
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(listed, known);
+    for (const std::string& name : listed) {
+        std::string lower = name;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& line : {"key " + name, "down " + name, "up " + lower}) {
+            ScriptCommand cmd;
+            std::string error;
+            EXPECT_TRUE(pc::detail::parse_script_line(line, cmd, error)) << line << ": " << error;
+        }
+    }
+    for (const char* line : {"key Escape", "down Escape", "key Return", "key F13"}) {
+        ScriptCommand cmd;
+        std::string error;
+        EXPECT_FALSE(pc::detail::parse_script_line(line, cmd, error)) << line;
+        EXPECT_NE(error.find("unknown key"), std::string::npos) << line << ": " << error;
     }
 }
 

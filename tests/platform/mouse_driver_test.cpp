@@ -301,6 +301,36 @@ TEST_F(MouseDriver, PositionStaysInsideThePlaneAndTotalsRun) {
     }
 }
 
+// A script's absolute move follows the driver's own position, not the host pointer's: a reset
+// puts the driver back to the centre wherever the host pointer was left.
+TEST_F(MouseDriver, AnAbsoluteMoveLandsOnTheDriversPosition) {
+    pc::int33_set_handler(0x1F, record);
+    inject({move(100, 50)});
+    settle();
+    int n = 0;
+    pc::int33_reset(&n);
+    pc::int33_set_handler(0x1F, record);
+    const struct {
+        int x, y;
+    } targets[] = {{200, 60}, {0, 0}, {639, 199}, {320, 100}};
+    for (const auto& t : targets) {
+        pc::detail::mouse_move_to(t.x, t.y);
+        settle();
+        uint16_t x, y;
+        pc::int33_position(nullptr, &x, &y);
+        EXPECT_EQ(x, t.x);
+        EXPECT_EQ(y, t.y);
+    }
+    // Motion not reported yet counts: the two reach the handler together.
+    inject({move(-40, 30)});
+    pc::detail::mouse_move_to(10, 20);
+    settle();
+    uint16_t x, y;
+    pc::int33_position(nullptr, &x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+}
+
 // A handler that swaps itself out from inside its own call (as a program stopping the mouse
 // from a trap would) takes effect from the next report on.
 void swapping(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, int16_t si, int16_t di) {
