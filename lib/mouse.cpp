@@ -395,3 +395,26 @@ void ZKMOUSE::_del() {
     }
     map_mask(0x0F);
 }
+
+CursorHidden::CursorHidden() {
+    pc::InterruptGuard guard;
+    if (!MOUSE::pointer_f) return;
+    MOUSE::del();
+    hidden_ = MOUSE::pointer_f == 0;
+}
+
+CursorHidden::CursorHidden(int l, int u, int r, int d) {
+    if (l > r) std::swap(l, r);
+    if (u > d) std::swap(u, d);
+    pc::InterruptGuard guard;
+    if (!MOUSE::pointer_f) return;
+    // Where the cursor is drawn, which the pointer may have left since.
+    const int x = MOUSE::xold, y = MOUSE::yold;
+    if (x + 23 < l || x > r || y + 11 < u || y > d) return;
+    MOUSE::del();
+    hidden_ = MOUSE::pointer_f == 0;
+}
+
+CursorHidden::~CursorHidden() {
+    if (hidden_) MOUSE::put();
+}

@@ -122,3 +122,19 @@ public:
 
 // The cursor object the handler draws with.
 extern ZKMOUSE ZK_MOUSE;
+
+// Drawing that may pass under the software cursor takes the cursor off for its scope and puts
+// it back after: drawn over, the cursor would keep the old picture as what lies under it, put
+// that back when it is next erased and leave itself cut off meanwhile. With a logical rectangle
+// (corners included) only when the drawn cursor covers part of it.
+class CursorHidden {
+public:
+    CursorHidden();
+    CursorHidden(int l, int u, int r, int d);
+    ~CursorHidden();
+    CursorHidden(const CursorHidden&) = delete;
+    CursorHidden& operator=(const CursorHidden&) = delete;
+
+private:
+    bool hidden_ = false;
+};

@@ -181,6 +181,7 @@ void draw_action_buttons() {
 }
 
 void draw_container() {
+    CursorHidden hidden(432, 128, 623, 191);
     BOXFILL(432, 128, 192, 64, 0, 0);
     if (!open_container) return;
     const int block = open_container_item > 0 ? item_get16(open_container_item, ITEM_CHEST) : 0;
@@ -212,6 +213,7 @@ void swap_with_slot(int slot_word, int icon_x, int icon_y, int place) {
     } else {
         set_cursor_icon(HAND_ICON_EMPTY);
     }
+    CursorHidden hidden(icon_x, icon_y, icon_x + 31, icon_y + 15);  // the slot just clicked
     BOXFILL(icon_x, icon_y, 32, 16, 0, 0);
     draw_icon_frame(icon_x, icon_y, 7);
     const int now = chest_word(slot_word);

@@ -2,6 +2,7 @@
 
 #include "dungeon/world/palette_state.h"
 #include "lib/grp.h"
+#include "lib/mouse.h"
 #include "lib/text.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
@@ -33,6 +34,8 @@ void draw_tool_button(int n, int pressed, int greyed) {
     const ButtonPlace b = button_place(n);
     const int cols = b.width / 8;
     uint8_t pic[16][24][4];
+    // A pad button is drawn pressed where the pointer rests when the party moves by key.
+    CursorHidden hidden(b.x, b.row, b.x + b.width - 1, b.row + 15);
     pc::InterruptGuard guard;
     pc::outport(0x3CE, 0x0005);
     pc::outport(0x3CE, uint16_t((pressed ? 2 : 1) << 8 | 4));

@@ -91,10 +91,8 @@ struct SceneFixture : testsupport::ZkeRun {
     void expect_screen(const char* name, const char* reference) {
         SCOPED_TRACE(name);
         if (std::getenv("KIT_UPDATE_SCREENS") && std::string(name) != reference) return;
-        testsupport::expect_screen(shot(name),
-                                   fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/scene" /
-                                       (std::string(reference) + ".png"),
-                                   {{0, 0, 639, 399}});
+        testsupport::expect_screen(shot(name), fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/scene" /
+                                                   (std::string(reference) + ".png"));
     }
 };
 

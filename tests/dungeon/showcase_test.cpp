@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tests/support/zke_run.h"
 
@@ -61,17 +62,20 @@ using ShowcaseFixture = testsupport::ZkeRun;
 // KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
 TEST_F(ShowcaseFixture, StoneSwitchPlateDoorKeyAndWarp) {
     Script script;
+    std::vector<testsupport::Pointer> pointers;
     for (const Stop& s : kRoute) {
         s.steps(script);
         script.text += shot(s.name);
+        pointers.push_back(script.pointer());
     }
     script.text += "quit\n";
     ASSERT_EQ(run(script.text), 0);
 
     const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/showcase";
-    for (const Stop& s : kRoute) {
+    for (size_t i = 0; i < std::size(kRoute); ++i) {
+        const Stop& s = kRoute[i];
         SCOPED_TRACE(s.name);
         testsupport::expect_screen(shot_path(s.name), refs / (std::string(s.name) + ".png"),
-                      {testsupport::kViewArea, testsupport::kMessageArea});
+                                   {testsupport::kViewArea, testsupport::kMessageArea}, pointers[i]);
     }
 }

@@ -41,7 +41,6 @@ TEST_F(SpellScreens, TheSpellPickerAndAScrollsPage) {
     const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/spells";
     for (const char* name : {"item_picker", "spell_picker", "scroll_in_hand", "spell_page", "page_closed"}) {
         SCOPED_TRACE(name);
-        testsupport::expect_screen(shot_path(name), refs / (std::string(name) + ".png"),
-                                   {{0, 0, 639, 399}});
+        testsupport::expect_screen(shot_path(name), refs / (std::string(name) + ".png"));
     }
 }

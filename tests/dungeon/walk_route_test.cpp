@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ using testsupport::kMessageArea;
 using testsupport::kPadArea;
 using testsupport::kPanelArea;
 using testsupport::kViewArea;
+using testsupport::kStartPointer;
 using testsupport::level_of;
+using testsupport::Pointer;
 using testsupport::slurp;
 using testsupport::spit;
 
@@ -31,28 +34,28 @@ constexpr int SHAFT_X = 30, SHAFT_Z = 4;
 struct Stop {
     const char* commands;  // script lines before the screenshot
     const char* name;      // reference image in tests/screens/dungeon/walk/
+    Pointer pointer = kStartPointer;  // where the pointer is then
 };
 
 const Stop kRoute[] = {
     {"wait 800\n", "start"},
     // The text wall north of the start.
     {"key Up\nwait 800\n", "bump"},
-    // The move pad's turn-right button: the pointer starts at (526, 150), on the centre; the
-    // script moves it by mickeys, one a pixel at the program's sensitivity.
-    {"move 64 0\nclick left\nwait 800\n", "turn_pad"},
+    // The move pad's turn-right button; the pointer stays on it for the walk by keys after.
+    {"mouse 590 150\nclick left\nwait 800\n", "turn_pad", {590, 150}},
     // Down the first room and east along the corridor: its door, open, two cells ahead.
     {"key Right\nkey Up\nkey Up\nkey Up\nkey Left\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nwait 800\n",
-     "door_ahead"},
+     "door_ahead", {590, 150}},
     {"key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
      "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
      "key Left\nkey Up\nkey Up\nkey Right\nkey Up\nwait 800\n",
-     "on_ladder"},
-    {"text \",\"\nwait 800\n", "climbed_down"},
-    {"key Up\nkey Up\nwait 800\n", "shaft_ahead"},
+     "on_ladder", {590, 150}},
+    {"text \",\"\nwait 800\n", "climbed_down", {590, 150}},
+    {"key Up\nkey Up\nwait 800\n", "shaft_ahead", {590, 150}},
     // One step into the shaft: the party falls through the level's bottom into the next.
-    {"key Up\nwait 4000\n", "level_below"},
+    {"key Up\nwait 4000\n", "level_below", {590, 150}},
     // Up through the boundary again: back on the level above, over the shaft, and down once more.
-    {"key 8\nwait 4000\n", "fell_again"},
+    {"key 8\nwait 4000\n", "fell_again", {590, 150}},
 };
 
 struct RouteFixture : testsupport::ZkeRun {
@@ -89,7 +92,7 @@ TEST_F(RouteFixture, WalkThroughTheStarterLevel) {
         SCOPED_TRACE(s.name);
         // What the walk changes: the view, the message window and the move pad.
         expect_screen(shot_path(s.name), refs / (std::string(s.name) + ".png"),
-                      {kViewArea, kMessageArea, kPadArea});
+                      {kViewArea, kMessageArea, kPadArea}, s.pointer);
     }
 
     // Both levels were saved into the work file on the way: level 2's top layer holds the shaft
@@ -137,20 +140,37 @@ TEST_F(RouteFixture, LevelChangesWriteTheLevelLeftIntoTheWorkFile) {
                                lmap.begin() + long(level_record_offset(n)))) << n;
 }
 
+// Each move by key draws its pad button pressed for a frame, under the pointer resting on the
+// pad: afterwards the pad and the pointer look as at the start, the pointer whole.
+TEST_F(RouteFixture, MovingByKeyLeavesThePadAndThePointerAsTheyWere) {
+    const char* const keys[] = {"Right", "Up", "Down", "Left", "5", "2", "1", "3", "4", "6", "8", ","};
+    std::string script = "wait 800\n";
+    for (const char* k : keys) script += std::string("key ") + k + "\nwait 300\n" + shot(std::string("after_") + k);
+    script += "quit\n";
+    ASSERT_EQ(run(script), 0);
+    const fs::path start = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/walk/start.png";
+    if (std::getenv("KIT_UPDATE_SCREENS")) return;  // the start's reference comes from the walk
+    for (const char* k : keys) {
+        SCOPED_TRACE(k);
+        expect_screen(shot_path(std::string("after_") + k), start, {kPadArea}, kStartPointer);
+    }
+}
+
 TEST_F(RouteFixture, HoveringAPanelButtonHighlightsIt) {
     struct Hover {
-        const char* moves;
+        Pointer at;
         const char* name;
     };
-    // From the pointer's start (526, 150): onto the air button, then one row down onto door 2.
-    const Hover hovers[] = {{"move 6 -130\n", "hover_air"}, {"move 0 8\n", "hover_door2"}};
+    // Onto the air button, then one row down onto door 2.
+    const Hover hovers[] = {{{532, 20}, "hover_air"}, {{532, 28}, "hover_door2"}};
     std::string script = "wait 800\n";
-    for (const Hover& h : hovers) script += std::string(h.moves) + "wait 500\n" + shot(h.name);
+    for (const Hover& h : hovers)
+        script += "mouse " + std::to_string(h.at.x) + " " + std::to_string(h.at.y) + "\nwait 500\n" + shot(h.name);
     script += "quit\n";
     ASSERT_EQ(run(script), 0);
     const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/walk";
     for (const Hover& h : hovers) {
         SCOPED_TRACE(h.name);
-        expect_screen(shot_path(h.name), refs / (std::string(h.name) + ".png"), {kPanelArea});
+        expect_screen(shot_path(h.name), refs / (std::string(h.name) + ".png"), {kPanelArea}, h.at);
     }
 }

@@ -20,21 +20,28 @@
 
 namespace testsupport {
 
-// A run's script: keys, and the pointer moved to logical points and clicked there, by relative
-// moves from where the program puts it at start (the move pad's centre; one mickey moves it one
-// pixel).
+// Where the pointer stands, in the logical 640 x 200 plane.
+struct Pointer {
+    int x, y;
+};
+// Where zke puts it at start: the move pad's centre.
+constexpr Pointer kStartPointer{526, 150};
+
+// A run's script: keys, and the pointer moved to logical points and clicked there. It keeps
+// where the pointer is, for the screen around it.
 struct Script {
     std::string text;
-    int x = 526, y = 150;
+    int x = kStartPointer.x, y = kStartPointer.y;
     Script& keys(std::initializer_list<const char*> names) {
         for (const char* n : names) text += std::string("key ") + n + "\n";
         return *this;
     }
     Script& move(int to_x, int to_y) {
-        text += "move " + std::to_string(to_x - x) + " " + std::to_string(to_y - y) + "\n";
+        text += "mouse " + std::to_string(to_x) + " " + std::to_string(to_y) + "\n";
         x = to_x, y = to_y;
         return *this;
     }
+    Pointer pointer() const { return {x, y}; }
     Script& click(int to_x, int to_y) {
         move(to_x, to_y);
         text += "click left\n";
@@ -108,9 +115,18 @@ struct Area {
 constexpr Area kViewArea{16, 16, 415, 291}, kMessageArea{16, 320, 415, 383},
     kPadArea{432, 256, 623, 383}, kPanelArea{432, 16, 623, 175};
 
+constexpr Area kWholeScreen{0, 0, 639, 399};
+
+// The screen around the pointer: the cursor's 24 x 12 box and 8 pixels beside it, where a
+// cursor cut off or a piece of one left behind shows.
+inline Area pointer_area(Pointer p) {
+    auto clamp = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+    return {clamp(p.x - 8, 639), clamp(2 * p.y - 8, 399), clamp(p.x + 31, 639), clamp(2 * p.y + 31, 399)};
+}
+
 // The pixels of 640-wide screens that differ inside the areas.
 inline size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
-                               std::initializer_list<Area> areas) {
+                               const std::vector<Area>& areas) {
     size_t n = 0;
     for (const Area& r : areas)
         for (int y = r.y0; y <= r.y1; ++y)
@@ -118,11 +134,13 @@ inline size_t pixels_differing(const std::vector<uint32_t>& a, const std::vector
     return n;
 }
 
+namespace detail {
+
 // The screenshot at `shot` against the reference `ref` inside the areas: no pixel may differ.
 // With KIT_UPDATE_SCREENS set the shot becomes the reference instead (look at it before
 // committing it).
-inline void expect_screen(const std::filesystem::path& shot, const std::filesystem::path& ref,
-                          std::initializer_list<Area> areas) {
+inline void expect_screen_in(const std::filesystem::path& shot, const std::filesystem::path& ref,
+                                const std::vector<Area>& areas) {
     namespace fs = std::filesystem;
     std::vector<uint32_t> got, want;
     int gw = 0, gh = 0, ww = 0, wh = 0;
@@ -145,6 +163,21 @@ inline void expect_screen(const std::filesystem::path& shot, const std::filesyst
         return;
     }
     EXPECT_EQ(pixels_differing(got, want, areas), 0u) << "pixels differ from " << ref << "; see " << shot;
+}
+
+}  // namespace detail
+
+// The areas a step changes and the screen around the pointer where the shot was taken.
+inline void expect_screen(const std::filesystem::path& shot, const std::filesystem::path& ref,
+                          std::initializer_list<Area> areas, Pointer at) {
+    std::vector<Area> all(areas);
+    all.push_back(pointer_area(at));
+    detail::expect_screen_in(shot, ref, all);
+}
+
+// The whole screen.
+inline void expect_screen(const std::filesystem::path& shot, const std::filesystem::path& ref) {
+    detail::expect_screen_in(shot, ref, {kWholeScreen});
 }
 
 }  // namespace testsupport
