@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
+#include "tests/support/dos_dir.h"
 #include "tests/support/files.h"
 #include "tests/support/screen.h"
 
@@ -247,25 +248,8 @@ TEST_F(ScreenArea, PhysicalCopyTakesTwoHPlusOneRowsUndoubled) {
 
 class PageFile : public ScreenArea {
 protected:
-    void SetUp() override {
-        ScreenArea::SetUp();
-        host_ = testsupport::make_temp_dir("pf");
-        ASSERT_FALSE(host_.empty());
-        bool ok = false;
-        const std::string dos = pc::host_to_dos(host_, &ok);
-        ASSERT_TRUE(ok) << host_;
-        old_disk_ = pc::dos_getdisk();
-        pc::dos_setdisk(2);
-        ASSERT_EQ(pc::dos_chdir(dos.substr(2).c_str()), 0) << dos;
-    }
-    void TearDown() override {
-        pc::dos_chdir("\\");
-        pc::dos_setdisk(old_disk_);
-        fs::remove_all(host_);
-        ScreenArea::TearDown();
-    }
-    std::string host_;
-    int old_disk_ = 2;
+    testsupport::DosScratchDir dir_;
+    std::string host_ = dir_.host();
 };
 
 constexpr unsigned kPage1 = 0x8000;
