@@ -16,9 +16,16 @@ bool read_whole_file(const char* path, std::vector<uint8_t>& out);
 // Reads exactly n bytes (in DOS-sized calls); false on a short read or an error.
 bool read_exact(int handle, void* buf, unsigned long n);
 
-// Writes the DOS file at path anew with these bytes, through the temporary name. False with the
-// error text when anything fails; the old file, if any, is then as it was.
-bool save_whole_file(const char* path, const void* bytes, size_t size, std::string& error);
+// Writes the DOS file at path anew with these bytes, through the temporary name; neither the
+// temporary file nor the old one set aside stays behind. A read-only file is not replaced.
+// False with the error text when anything fails, and in in_the_way the file or directory that
+// stopped it (the user can put it right and try again); the old file, if any, is then as it was.
+bool save_whole_file(const char* path, const void* bytes, size_t size, std::string& error,
+                     std::string* in_the_way = nullptr);
+
+// Deletes a DOS file; true when it is gone (or was never there). False with the error text and
+// in in_the_way the file or directory that keeps it.
+bool delete_file(const char* path, std::string& error, std::string* in_the_way = nullptr);
 
 // Tests: called once the temporary file is complete; returning true stops the save there.
 extern bool (*save_interrupt_hook)(const char* temp_path);

@@ -4,6 +4,8 @@
 // "not ready", which raises the critical error), D:-Z: only when KIT_DRIVE_<letter> is set.
 // Names resolve case-insensitively; files DOS creates get upper-case names. A host path that
 // does not fit a DOS path (a component that is not 8.3, a path over 64 characters) is refused.
+// A host file without write permission is read-only; a host directory without it takes no new
+// name and loses none (create, delete, rename fail with DOSERR_ACCESS), whoever runs the program.
 #pragma once
 #include <cstdint>
 #include <cstdio>

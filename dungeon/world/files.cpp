@@ -31,6 +31,7 @@ DoorPicture door_pictures[4];
 uint8_t text_wall_table[631];
 int8_t monster_size_codes[4] = {-4, -4, -4, -4};
 uint8_t* monster_patterns[4][3];
+bool (*file_question_hook)(const char* path) = nullptr;
 
 namespace {
 
@@ -79,6 +80,7 @@ bool ask_abort_or_retry(const char* johab_what, const char* utf8_what, const cha
     std::snprintf(host, sizeof host, "%s -%s\n", utf8_what, path);
     window_message(screen, host);
     window_message(JOHAB("A:프로그램 강제 종료 R:재시행"), "A:프로그램 강제 종료 R:재시행\n");
+    if (file_question_hook) return file_question_hook(path);
     for (;;) {
         const int k = GETUKEY();
         if (k == 'A') std::exit(1);
@@ -90,15 +92,27 @@ bool ask_abort_or_retry(const char* johab_what, const char* utf8_what, const cha
 const char* master_map() { return etc_data.ymode == 1 ? "LMAP.ORG" : "LMAP.DAT"; }
 const char* master_user() { return etc_data.ymode == 1 ? "USER.ORG" : "USER.DAT"; }
 
-// Rewrites a data file through rewrite_file, asking A/R while it fails.
+// Rewrites a data file through rewrite_file, asking A/R while it fails; the question names the
+// file or directory in the way, which the user can put right before a retry.
 void save_data_file(const char* name, const FilePatch* patches, size_t count, bool create) {
     char path[256];
     std::snprintf(path, sizeof path, "%s", data_file_path(name));
     for (;;) {
-        std::string error;
-        if (rewrite_file(path, patches, count, create, error)) return;
+        std::string error, in_the_way;
+        if (rewrite_file(path, patches, count, create, error, &in_the_way)) return;
         std::fprintf(stderr, "%s\n", error.c_str());
-        ask_abort_or_retry(JOHAB("파일을 저장할 수 없습니다."), "파일을 저장할 수 없습니다.", path);
+        ask_abort_or_retry(JOHAB("파일을 저장할 수 없습니다."), "파일을 저장할 수 없습니다.",
+                           in_the_way.c_str());
+    }
+}
+
+// Deletes a file the save sequence must be rid of, asking A/R while it stays.
+void delete_data_file(const char* path) {
+    for (;;) {
+        std::string error, in_the_way;
+        if (delete_file(path, error, &in_the_way)) return;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        ask_abort_or_retry(JOHAB("파일을 지울 수 없습니다."), "파일을 지울 수 없습니다.", in_the_way.c_str());
     }
 }
 
@@ -204,7 +218,7 @@ void make_work_map(SystemState&) {
     const char* master = master_map();
     const int src = open_data_file(master);
     for (;;) {
-        pc::dos_unlink("LMAP.$$$");
+        delete_data_file("LMAP.$$$");
         pc::DosFree df{};
         unsigned long long free_bytes = 0;
         if (pc::dos_getdfree(0, &df) == 0)
@@ -442,8 +456,11 @@ void save_all_data(SystemState& sys) {
     if (etc_data.ymode == 1) {
         // The game's copies, made again by the party selection. Removed by their full names:
         // the current directory stays the program's own, where ZK.ENV belongs.
-        pc::dos_unlink(data_file_path("LMAP.DAT"));
-        pc::dos_unlink(data_file_path("USER.DAT"));
+        char path[256];
+        for (const char* name : {"LMAP.DAT", "USER.DAT"}) {
+            std::snprintf(path, sizeof path, "%s", data_file_path(name));
+            delete_data_file(path);
+        }
     }
     save_env(sys);
 }
@@ -538,7 +555,8 @@ void refresh_item_stats() {
 // ---- Whole-file writes ---------------------------------------------------------------------
 
 bool rewrite_file(const char* path, const FilePatch* patches, size_t count, bool create,
-                  std::string& error) {
+                  std::string& error, std::string* in_the_way) {
+    if (in_the_way) *in_the_way = path;
     std::vector<uint8_t> image;
     const bool exists = pc::dos_exists(path);
     if (exists) {
@@ -556,5 +574,5 @@ bool rewrite_file(const char* path, const FilePatch* patches, size_t count, bool
         if (image.size() < size_t(p.offset) + p.size) image.resize(size_t(p.offset) + p.size, 0);
         std::memcpy(image.data() + p.offset, p.bytes, p.size);
     }
-    return save_whole_file(path, image.data(), image.size(), error);
+    return save_whole_file(path, image.data(), image.size(), error, in_the_way);
 }

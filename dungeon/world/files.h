@@ -63,7 +63,12 @@ struct FilePatch {
 
 // Rewrites the DOS file at path with the patches applied (the file grows when a patch reaches
 // past its end): the new contents go to a temporary file beside it, checked write by write, and
-// replace the old file by renames. With create, a missing file starts empty. False with the
-// error text when anything fails; the old file is then untouched.
+// replace the old file by renames; no temporary or set-aside file stays behind. With create, a
+// missing file starts empty. A read-only file is not replaced. False with the error text when
+// anything fails, and in in_the_way the file or directory that stopped it; the old file is
+// then untouched.
 bool rewrite_file(const char* path, const FilePatch* patches, size_t count, bool create,
-                  std::string& error);
+                  std::string& error, std::string* in_the_way = nullptr);
+// Tests: answers the A/R question of a failed open, save or delete in the user's place, given
+// the file or directory it names (true: retry); null asks the user.
+extern bool (*file_question_hook)(const char* path);

@@ -106,6 +106,15 @@ int console_read(void* buf, unsigned count) {
     return int(n);
 }
 
+// Whether the host directory holding `host_file` takes new names and loses old ones. The host's
+// mark is taken whoever runs the program (a superuser's run included), as for read-only files.
+bool directory_writable(const std::string& host_file) {
+    const size_t slash = host_file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host_file.substr(0, slash);
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+}
+
 // Opens an existing file or creates one (named in upper case when new). -1 with the error set.
 int open_host(const char* path, int flags, int* drive_out) {
     DosPath p;
@@ -132,6 +141,9 @@ int open_host(const char* path, int flags, int* drive_out) {
         }
     } else if (!(flags & O_CREAT)) {
         set_error(DOSERR_NO_FILE);
+        return -1;
+    } else if (!directory_writable(host)) {
+        set_error(DOSERR_ACCESS);
         return -1;
     }
     int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
@@ -278,7 +290,8 @@ int dos_unlink(const char* path) {
     }
     struct stat st;
     // A read-only file is not deleted by DOS, whatever the host allows.
-    if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) {
+    if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR) ||
+        !dos::directory_writable(host)) {
         dos::set_error(DOSERR_ACCESS);
         return -1;
     }
@@ -318,6 +331,10 @@ int dos_rename(const char* from, const char* to) {
         // Same host file under another spelling: give it the DOS name's upper case.
         size_t slash = hb.rfind('/');
         hb = hb.substr(0, slash + 1) + b.parts.back();
+    }
+    if (!dos::directory_writable(ha) || !dos::directory_writable(hb)) {
+        dos::set_error(DOSERR_ACCESS);
+        return -1;
     }
     if (::rename(ha.c_str(), hb.c_str()) != 0) {
         dos::set_error(dos::error_of_errno(errno));

@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -313,6 +315,132 @@ TEST_F(LevelFixture, LoadUserFillsThePartyObjectAndTheWorld) {
     EXPECT_EQ(etc_data.fl, stored.fl);
     EXPECT_EQ(etc_data.lvmode, stored.lvmode);
     char_ctrl = CharCtrl{};  // the party buffer belongs to this test
+}
+
+// A save, a start-up or a save of everything that meets a file or directory in its way asks
+// A/R naming it; once the user has put it right, the retry goes through. Nothing of the level
+// or of the files is lost on the way, and no temporary or set-aside file stays behind.
+enum class Step { SaveLevel, MakeWorkMap, SaveAll };
+
+struct Obstacle {
+    const char* what;
+    Step step;
+    const char* blocker;  // a file of the directory made read-only; "" the directory itself
+    bool left_over;       // the blocker is a file a former run left, not one the step keeps
+    const char* intact;   // the file the step was saving: as it was while the question waits
+};
+
+struct BlockedSave : LevelFixture {
+    static inline std::vector<std::string> asked;
+    static inline std::function<void()> put_right;
+    std::vector<uint8_t> shared = std::vector<uint8_t>(SHARED_BUFFER, 0);
+
+    void SetUp() override {
+        LevelFixture::SetUp();
+        asked.clear();
+        shared_buffer = shared.data();
+        file_question_hook = [](const char* path) {
+            asked.push_back(path);
+            put_right();
+            return true;
+        };
+    }
+    void TearDown() override {
+        file_question_hook = nullptr;
+        shared_buffer = nullptr;
+        fs::permissions(host, fs::perms::owner_all, fs::perm_options::add);
+        for (auto& e : fs::directory_iterator(host))
+            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        LevelFixture::TearDown();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> n;
+        for (auto& e : fs::directory_iterator(host)) n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    }
+};
+
+TEST_F(BlockedSave, TheFileOrDirectoryInTheWayIsNamedAndNothingIsLost) {
+    const Obstacle cases[] = {
+        {"read-only work file, level saved", Step::SaveLevel, "LMAP.$$$", false, "LMAP.$$$"},
+        {"read-only old copy left over", Step::SaveLevel, "LMAP.!$$", true, "LMAP.$$$"},
+        {"read-only temporary file left over", Step::SaveLevel, "LMAP.~$$", true, "LMAP.$$$"},
+        {"unwritable directory, level saved", Step::SaveLevel, "", false, "LMAP.$$$"},
+        {"read-only work file at start", Step::MakeWorkMap, "LMAP.$$$", false, "LMAP.$$$"},
+        {"unwritable directory at start", Step::MakeWorkMap, "", false, "LMAP.$$$"},
+        {"read-only game copy", Step::SaveAll, "LMAP.DAT", false, "LMAP.DAT"},
+        {"read-only old copy of the master", Step::SaveAll, "LMAP.!OR", true, "LMAP.ORG"},
+    };
+    const int n = 4;
+    for (const Obstacle& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const auto master = noise(LMAP_FILE_SIZE, 20), work = noise(LMAP_FILE_SIZE, 21);
+        spit(host / "LMAP.ORG", master);
+        spit(host / "USER.ORG", noise(UserFile::SIZE, 22));
+        spit(host / "ZK.ENV", noise(ZKENV::SIZE, 23));
+        spit(host / "LMAP.DAT", std::vector<uint8_t>(10, 1));
+        spit(host / "USER.DAT", std::vector<uint8_t>(10, 2));
+        spit(host / "LMAP.$$$", work);
+        if (c.left_over) spit(host / c.blocker, std::vector<uint8_t>(100, 7));
+        const std::vector<std::string> before = names();
+        // The level in memory: what the save must bring into the files.
+        for (int i = 0; i < MAP_CELLS; ++i) bank0.cells[i] = uint8_t(i * 7 + 1);
+        etc_data.ymode = 1;
+        etc_data.fl = n + 1;
+
+        const fs::path blocked = *c.blocker ? host / c.blocker : host;
+        fs::permissions(blocked, *c.blocker ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_exec);
+        const std::vector<uint8_t> intact = slurp(host / c.intact);
+        put_right = [&] {
+            // Asked while nothing is lost: the file being saved as it was, no file added.
+            EXPECT_EQ(names(), before);
+            EXPECT_EQ(slurp(host / c.intact), intact);
+            fs::permissions(blocked, fs::perms::owner_all, fs::perm_options::add);
+        };
+        switch (c.step) {
+        case Step::SaveLevel: save_level(n, system_state); break;
+        case Step::MakeWorkMap: make_work_map(system_state); break;
+        case Step::SaveAll: save_all_data(system_state); break;
+        }
+
+        ASSERT_EQ(asked.size(), 1u);
+        if (*c.blocker) {
+            EXPECT_EQ(asked[0], c.blocker);
+        } else {
+            char cwd[80];
+            ASSERT_TRUE(pc::dos_getcwd(cwd, sizeof cwd));
+            EXPECT_EQ(asked[0], cwd) << "the directory is named";
+        }
+        // The retry went through, and no temporary or set-aside file is left.
+        const std::vector<std::string> now = names();
+        for (const std::string& name : now) {
+            EXPECT_EQ(name.find(".~"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".!"), std::string::npos) << name;
+        }
+        const auto lmap = slurp(host / "LMAP.$$$");
+        ASSERT_EQ(lmap.size(), LMAP_FILE_SIZE);
+        if (c.step == Step::MakeWorkMap) {
+            EXPECT_EQ(lmap, master) << "the work file made from the master";
+            continue;
+        }
+        LevelRecord saved;
+        saved.decode(lmap.data() + level_record_offset(n));
+        EXPECT_TRUE(std::equal(bank0.cells, bank0.cells + MAP_CELLS, saved.cells)) << "the level is saved";
+        EXPECT_TRUE(std::equal(lmap.begin(), lmap.begin() + long(level_record_offset(n)), work.begin()))
+            << "the other levels stay";
+        EXPECT_EQ(system_state.changed[n], 1);
+        if (c.step == Step::SaveAll) {
+            const auto org = slurp(host / "LMAP.ORG");
+            EXPECT_TRUE(std::equal(org.begin() + long(level_record_offset(n)),
+                                   org.begin() + long(level_record_offset(n + 1)),
+                                   lmap.begin() + long(level_record_offset(n)))) << "and copied to the master";
+            EXPECT_FALSE(fs::exists(host / "LMAP.DAT"));
+            EXPECT_FALSE(fs::exists(host / "USER.DAT"));
+        }
+    }
 }
 
 TEST_F(LevelFixture, AHeldItemOutsideTheItemTableLeavesTheHandEmpty) {

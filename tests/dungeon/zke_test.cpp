@@ -249,6 +249,23 @@ TEST_F(ZkeFixture, AMissingFileAsksToAbortOrRetry) {
     EXPECT_NE(r.output.find("A:프로그램 강제 종료 R:재시행"), std::string::npos) << r.output;
 }
 
+TEST_F(ZkeFixture, AReadOnlyWorkFileIsNamedAndKeptAsItIs) {
+    const fs::path zke = place_program(kit);
+    auto work = slurp(kit / "LMAP.ORG");
+    work[5] ^= 0xFF;
+    spit(kit / "LMAP.$$$", work);
+    fs::permissions(kit / "LMAP.$$$", fs::perms::owner_read);
+    // Retry while it is still read-only, then abort: exit code 1.
+    const RunResult r = run(zke, kit, "key r\nkey a\n");
+    fs::permissions(kit / "LMAP.$$$", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("LMAP.$$$ is read-only: it cannot be deleted"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("파일을 지울 수 없습니다. -LMAP.$$$"), std::string::npos) << r.output;
+    EXPECT_EQ(slurp(kit / "LMAP.$$$"), work);
+    EXPECT_FALSE(fs::exists(kit / "LMAP.!$$"));
+    EXPECT_FALSE(fs::exists(kit / "LMAP.~$$"));
+}
+
 TEST_F(ZkeFixture, ResumeKeepsTheWorkFiles) {
     const fs::path zke = place_program(kit);
     // A work copy that differs from the master, and a work party file with a changed level.

@@ -313,6 +313,30 @@ TEST_F(Dos, UnlinkRenameExists) {
     EXPECT_TRUE(fs::exists(host("RO.DAT")));
 }
 
+TEST_F(Dos, ADirectoryMarkedUnwritableTakesNoNewNameAndLosesNone) {
+    put("lock/IN.DAT", "in");
+    put("OUT.DAT", "out");
+    fs::permissions(host("lock"), fs::perms::owner_read | fs::perms::owner_exec);
+    // Whoever runs the tests (a superuser as well): the host's mark decides.
+    EXPECT_EQ(pc::dos_creat("LOCK\\NEW.DAT"), -1);
+    EXPECT_EQ(pc::dos_errno(), pc::DOSERR_ACCESS);
+    EXPECT_EQ(pc::dos_unlink("LOCK\\IN.DAT"), -1);
+    EXPECT_EQ(pc::dos_errno(), pc::DOSERR_ACCESS);
+    EXPECT_EQ(pc::dos_rename("LOCK\\IN.DAT", "LOCK\\TWO.DAT"), -1);
+    EXPECT_EQ(pc::dos_rename("LOCK\\IN.DAT", "MOVED.DAT"), -1);
+    EXPECT_EQ(pc::dos_rename("OUT.DAT", "LOCK\\OUT.DAT"), -1);
+    EXPECT_EQ(pc::dos_errno(), pc::DOSERR_ACCESS);
+    EXPECT_FALSE(fs::exists(host("lock/NEW.DAT")));
+    EXPECT_EQ(read_host(host("lock/IN.DAT")), "in");
+    EXPECT_TRUE(fs::exists(host("OUT.DAT")));
+    // A file already there is still read and written in place.
+    const int h = pc::dos_open("LOCK\\IN.DAT", 2);
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(pc::dos_write(h, "IN", 2), 2);
+    pc::dos_close(h);
+    EXPECT_EQ(read_host(host("lock/IN.DAT")), "IN");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Streams
 
