@@ -3,6 +3,8 @@
 // cursor at interrupt time with the same registers.
 #include "lib/grp.h"
 
+#include <algorithm>
+
 #include "platform/cpu.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
@@ -184,15 +186,28 @@ void write(uint16_t off, uint8_t value) {
 
 uint8_t rmw(uint16_t off, uint8_t value) { return in_video(off) ? pc::rmwb(VSEG_, off, value) : 0; }
 
+namespace {
+// Calls f(offset from A0000h, length) for the part of the run that reaches video memory: it ends at the window's end and at AFFF:000F.
+template <class F>
+void in_video_part(uint16_t off, unsigned n, F f) {
+    n = std::min(n, 0x10000u - off);
+    const uint32_t lin = pc::linear(VSEG_, off);
+    if (n == 0 || lin < 0xA0000 || lin >= 0xB0000) return;
+    f(lin - 0xA0000, std::min(n, 0xB0000u - lin));
+}
+}  // namespace
+
 void write_span(uint16_t off, const uint8_t* bytes, unsigned n) {
-    const unsigned room = 0x10000u - off;
-    if (n > room) n = room;
-    for (unsigned i = 0; i < n; ++i) write(uint16_t(off + i), bytes[i]);
+    in_video_part(off, n, [&](uint32_t at, unsigned len) { pc::vga_write_span(at, bytes, len); });
+}
+
+void rmw_span(uint16_t off, const uint8_t* bytes, unsigned n) {
+    in_video_part(off, n, [&](uint32_t at, unsigned len) { pc::vga_rmw_span(at, bytes, len); });
 }
 
 void read_span(uint16_t off, uint8_t* out, unsigned n) {
-    const unsigned room = 0x10000u - off;
-    for (unsigned i = 0; i < n; ++i) out[i] = i < room ? read(uint16_t(off + i)) : 0;
+    std::fill(out, out + n, uint8_t(0));
+    in_video_part(off, n, [&](uint32_t at, unsigned len) { pc::vga_read_span(at, out, len); });
 }
 
 }  // namespace vram

@@ -86,9 +86,11 @@ void write(uint16_t off, uint8_t value);
 uint8_t rmw(uint16_t off, uint8_t value);  // read (latches loaded) then write
 
 // Runs of n bytes from VSEG_:off on, as n single accesses would do them (through the map mask
-// and write state, or the read map), for the picture and page transfers. The run stays inside
-// the 64 KB window: bytes past its end are not written, and read as 0.
+// and write state, or the read map), for the picture, page and rectangle transfers; one bulk
+// access to the VGA. The run stays inside the 64 KB window: bytes past its end are not written,
+// and read as 0, as are bytes beyond AFFF:000F.
 void write_span(uint16_t off, const uint8_t* bytes, unsigned n);
+void rmw_span(uint16_t off, const uint8_t* bytes, unsigned n);  // each read loads the latches
 void read_span(uint16_t off, uint8_t* out, unsigned n);
 
 }  // namespace vram

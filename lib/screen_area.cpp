@@ -90,28 +90,27 @@ void copy_row(int sx, int src_row, int w, int dx, const int* dst_rows, int ndst)
     uint8_t last = uint8_t(0xFF << (8 - ((dx + w) & 7)));
     if (n == 0) first &= uint8_t(0xFF << (8 - (d + w)));  // the rectangle ends inside its first byte
     int sb = sx >> 3, db = dx >> 3;
-    std::vector<uint8_t> g(size_t(n) + 1);
+    std::vector<uint8_t> src(size_t(n) + 2), g(size_t(n) + 1), out(size_t(n) + 1);
     for (int plane = 0; plane < 4; ++plane) {
         read_map(plane);
-        uint8_t cur = vram::read(offset(src_row, sb));
-        for (int k = 0; k <= n; ++k) {
-            uint8_t nxt = vram::read(offset(src_row, sb + k + 1));
-            g[size_t(k)] = uint8_t(cur << s | (s ? nxt >> (8 - s) : 0));
-            cur = nxt;
-        }
+        vram::read_span(offset(src_row, sb), src.data(), uint32_t(n) + 2);
+        for (int k = 0; k <= n; ++k)
+            g[size_t(k)] = uint8_t(src[size_t(k)] << s | (s ? src[size_t(k) + 1] >> (8 - s) : 0));
+        out[0] = uint8_t(g[0] >> d);
+        for (int k = 1; k <= n; ++k)
+            out[size_t(k)] = uint8_t((d ? g[size_t(k) - 1] << (8 - d) : 0) | g[size_t(k)] >> d);
         map_mask(uint8_t(1 << plane));
-        for (int k = 0; k <= n; ++k) {
-            uint8_t value, mask;
-            if (k == 0) {
-                value = uint8_t(g[0] >> d);
-                mask = first;
-            } else {
-                value = uint8_t((d ? g[size_t(k) - 1] << (8 - d) : 0) | g[size_t(k)] >> d);
-                mask = k == n ? last : 0xFF;
-            }
-            if (!mask) continue;
-            gc(8, mask);
-            for (int r = 0; r < ndst; ++r) vram::rmw(offset(dst_rows[r], db + k), value);
+        // The edge bytes under their masks; the bytes between them whole, row by row.
+        gc(8, first);
+        for (int r = 0; r < ndst; ++r) vram::rmw(offset(dst_rows[r], db), out[0]);
+        if (n > 1) {
+            gc(8, 0xFF);
+            for (int r = 0; r < ndst; ++r)
+                vram::rmw_span(offset(dst_rows[r], db + 1), out.data() + 1, uint32_t(n) - 1);
+        }
+        if (n > 0 && last) {
+            gc(8, last);
+            for (int r = 0; r < ndst; ++r) vram::rmw(offset(dst_rows[r], db + n), out[size_t(n)]);
         }
     }
 }

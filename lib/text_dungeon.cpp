@@ -86,7 +86,8 @@ void FLOADPLANES(int fd, uint16_t seg, uint16_t off, unsigned count, int planes)
         unsigned want = count < sizeof buf ? count : unsigned(sizeof buf);
         int got = pc::dos_read(fd, buf, want);
         if (got <= 0) break;  // a short file ends the load instead of looping for ever
-        for (int i = 0; i < got; i++) pc::rmwb(seg, off++, buf[i]);
+        pc::rmwb_span(seg, off, buf, unsigned(got));
+        off = uint16_t(off + got);
         count -= unsigned(got);
     }
     set_map_mask(0x0F);
@@ -104,10 +105,8 @@ void FLOADSCREEN(int fd) {
                 plane = 4;  // a short picture file leaves the rest of the screen as it was
                 break;
             }
-            for (int b = 0; b < 80; b++) {
-                pc::pokeb(0xA000, uint16_t(2 * j * 80 + b), row[b]);
-                pc::pokeb(0xA000, uint16_t((2 * j + 1) * 80 + b), row[b]);
-            }
+            pc::pokeb_span(0xA000, uint16_t(2 * j * 80), row, sizeof row);
+            pc::pokeb_span(0xA000, uint16_t((2 * j + 1) * 80), row, sizeof row);
         }
     }
     set_map_mask(0x0F);

@@ -1,6 +1,7 @@
 // The real-mode address space.
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -97,6 +98,45 @@ uint8_t rmwb(uint16_t seg, uint16_t off, uint8_t value) {
     uint8_t old = peekb(seg, off);
     pokeb(seg, off, value);
     return old;
+}
+
+namespace {
+
+// Splits the span at the 64 KB wrap of the offset and at the end of the address space; video
+// stretches go to the VGA in one piece, the others byte by byte.
+template <class Video, class Byte>
+void each_span_part(uint16_t seg, uint16_t off, uint32_t count, Video video, Byte byte) {
+    uint32_t done = 0;
+    while (done < count) {
+        const uint16_t at = uint16_t(off + done);
+        const uint32_t lin = wrap(linear(seg, at));
+        uint32_t n = std::min({count - done, 0x10000u - at, 0x100000u - lin});
+        if (lin >= kConvEnd && lin < kVideoEnd) {
+            n = std::min(n, kVideoEnd - lin);
+            video(lin - kConvEnd, done, n);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) byte(uint16_t(at + i), done + i);
+        }
+        done += n;
+    }
+}
+
+}  // namespace
+
+void pokeb_span(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t count) {
+    detail::machine_init();
+    each_span_part(
+        seg, off, count,
+        [&](uint32_t at, uint32_t i, uint32_t n) { vga_write_span(at, bytes + i, n); },
+        [&](uint16_t at, uint32_t i) { pokeb(seg, at, bytes[i]); });
+}
+
+void rmwb_span(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t count) {
+    detail::machine_init();
+    each_span_part(
+        seg, off, count,
+        [&](uint32_t at, uint32_t i, uint32_t n) { vga_rmw_span(at, bytes + i, n); },
+        [&](uint16_t at, uint32_t i) { rmwb(seg, at, bytes[i]); });
 }
 
 uint8_t* real_ptr(uint16_t seg, uint16_t off) {

@@ -20,6 +20,11 @@ void poke(uint16_t seg, uint16_t off, uint16_t value);
 // before the write. Returns the value read. Elsewhere it is a plain read followed by a write.
 uint8_t rmwb(uint16_t seg, uint16_t off, uint8_t value);
 
+// count bytes from seg:off on (the offset wrapping at 64 KB): the same as that many pokeb / rmwb
+// calls in turn; video memory takes them as one bulk access to the VGA.
+void pokeb_span(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t count);
+void rmwb_span(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t count);
+
 // A host pointer to seg:off for conventional memory and the EMS frame (valid while the mapping
 // stays); nullptr for video memory and ROM, which have no plain bytes behind them. Only
 // real_bytes(seg, off) bytes lie behind it: a region ends at 0060:0000, A000:0000, C000:0000 and E000:0000,

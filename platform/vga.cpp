@@ -55,9 +55,9 @@ inline VgaState& vga() {
 
 // The display reads the counter from another process; a relaxed store keeps the hot path a
 // plain increment (only the running program writes it).
-inline void changed(VgaState& s) {
+inline void changed(VgaState& s, uint32_t n = 1) {
     std::atomic_ref<uint32_t> c(s.changes);
-    c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    c.store(c.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
 // Bit p of a nibble to byte p all ones: set/reset, colour compare and write mode 2 data.
@@ -522,6 +522,107 @@ uint8_t vga_rmw(uint32_t off, uint8_t value) {
     uint8_t v = vga_read(off);
     vga_write(off, value);
     return v;
+}
+
+namespace {
+
+// Write mode 0 with nothing between the CPU byte and the planes: a write stores the byte into
+// every plane of the map mask.
+bool plain_writes(const VgaState& s) {
+    return (s.gc[5] & 3) == 0 && s.gc[3] == 0 && s.gc[8] == 0xFF && (s.gc[1] & 15) == 0;
+}
+
+inline uint32_t latch_at(const VgaState& s, uint32_t off) {
+    return uint32_t(s.planes[0][off]) | (uint32_t(s.planes[1][off]) << 8) |
+           (uint32_t(s.planes[2][off]) << 16) | (uint32_t(s.planes[3][off]) << 24);
+}
+
+// One stretch that does not wrap, under plain writes. The change count moves once for every
+// byte whose write changes a plane, as the single writes would move it.
+void store_plain(VgaState& s, uint32_t off, const uint8_t* bytes, uint32_t n) {
+    const uint8_t mm = s.seq[2] & 15;
+    uint8_t* dst[4];
+    int planes = 0;
+    for (int p = 0; p < 4; ++p)
+        if (mm & (1 << p)) dst[planes++] = s.planes[p] + off;
+    bool same = true;
+    for (int i = 0; i < planes && same; ++i) same = std::memcmp(dst[i], bytes, n) == 0;
+    if (same) return;
+    // Eight bytes at a time: a byte of the word is non-zero where some plane differs.
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    uint32_t differing = 0, b = 0;
+    for (; b + 8 <= n; b += 8) {
+        uint64_t want, d = 0;
+        std::memcpy(&want, bytes + b, 8);
+        for (int i = 0; i < planes; ++i) {
+            uint64_t have;
+            std::memcpy(&have, dst[i] + b, 8);
+            d |= have ^ want;
+        }
+        differing += unsigned(__builtin_popcountll((((d & kLow7) + kLow7) | d) & ~kLow7));
+    }
+    for (; b < n; ++b) {
+        uint8_t d = 0;
+        for (int i = 0; i < planes; ++i) d |= uint8_t(dst[i][b] ^ bytes[b]);
+        differing += d != 0;
+    }
+    for (int i = 0; i < planes; ++i) std::memcpy(dst[i], bytes, n);
+    changed(s, differing);
+}
+
+// Calls f(offset, first byte, length) for the stretches of a span split where it wraps.
+template <class F>
+void each_stretch(uint32_t off, uint32_t count, F f) {
+    off &= 0xFFFF;
+    uint32_t done = 0;
+    while (done < count) {
+        uint32_t n = std::min(count - done, kPlaneBytes - off);
+        f(off, done, n);
+        done += n;
+        off = 0;
+    }
+}
+
+}  // namespace
+
+void vga_write_span(uint32_t off, const uint8_t* bytes, uint32_t count) {
+    VgaState& s = vga();
+    if (!plain_writes(s)) {
+        for (uint32_t i = 0; i < count; ++i) vga_write(off + i, bytes[i]);
+        return;
+    }
+    each_stretch(off, count, [&](uint32_t at, uint32_t from, uint32_t n) {
+        store_plain(s, at, bytes + from, n);
+    });
+}
+
+void vga_rmw_span(uint32_t off, const uint8_t* bytes, uint32_t count) {
+    VgaState& s = vga();
+    if (!plain_writes(s)) {
+        for (uint32_t i = 0; i < count; ++i) vga_rmw(off + i, bytes[i]);
+        return;
+    }
+    if (count == 0) return;
+    // Each read loads the latches from its own byte; a plain write does not use them, so only
+    // the last read shows, and it sees that byte before its write.
+    s.latch = latch_at(s, (off + count - 1) & 0xFFFF);
+    each_stretch(off, count, [&](uint32_t at, uint32_t from, uint32_t n) {
+        store_plain(s, at, bytes + from, n);
+    });
+}
+
+void vga_read_span(uint32_t off, uint8_t* bytes, uint32_t count) {
+    VgaState& s = vga();
+    if (s.gc[5] & 0x08) {
+        for (uint32_t i = 0; i < count; ++i) bytes[i] = vga_read(off + i);
+        return;
+    }
+    if (count == 0) return;
+    const uint8_t* plane = s.planes[s.gc[4] & 3];
+    each_stretch(off, count, [&](uint32_t at, uint32_t from, uint32_t n) {
+        std::memcpy(bytes + from, plane + at, n);
+    });
+    s.latch = latch_at(s, (off + count - 1) & 0xFFFF);
 }
 
 const uint8_t* vga_plane(int plane) { return vga().planes[plane & 3]; }

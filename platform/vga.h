@@ -13,6 +13,14 @@ uint8_t vga_read(uint32_t off);             // loads the four latches, result pe
 void vga_write(uint32_t off, uint8_t value);// through the write mode, set/reset, rotate, ALU, masks
 uint8_t vga_rmw(uint32_t off, uint8_t value);// read (latches loaded) then write
 
+// Bulk access to off, off + 1, ... (wrapping at 64 KB): the same planes, latches and change
+// count as that many single-byte calls in turn, taken in one step when the registers make it
+// equivalent (writes: write mode 0, no rotate, function replace, bit mask FFh, set/reset off;
+// reads: read mode 0), byte by byte otherwise.
+void vga_write_span(uint32_t off, const uint8_t* bytes, uint32_t count);
+void vga_rmw_span(uint32_t off, const uint8_t* bytes, uint32_t count);
+void vga_read_span(uint32_t off, uint8_t* bytes, uint32_t count);
+
 // The planes as stored, for the display and for tests (64 KB each).
 const uint8_t* vga_plane(int plane);
 

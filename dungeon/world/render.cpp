@@ -1,6 +1,7 @@
 // The 3D renderer: view bitmap primitives, patch tables, face drawing, draw schedule and pick.
 #include "dungeon/world/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dungeon/world/map.h"
@@ -234,26 +235,27 @@ void VtlVram::put(int x, int row) {
     if (cursor) seteyecom();
     const uint8_t* planes[4] = {BplanePt, RplanePt, GplanePt, IplanePt};
     unsigned col = unsigned(x) / 8;
+    const uint32_t width = col < 80 ? std::min(unsigned(VIEW_ROW_BYTES), 80 - col) : 0;
     for (int p = 0; p < 4; ++p) {
         pc::outport(0x3C4, uint16_t(0x02 | (1 << p) << 8));
-        for (int r = 0; r < VIEW_SHOWN_ROWS; ++r) {
-            int dest_row = row + r;
-            if (dest_row < 0 || dest_row >= 200) continue;
-            const uint8_t* src = planes[p] + (VIEW_FIRST_SHOWN + r) * VIEW_ROW_BYTES;
-            uint32_t off = uint32_t(dest_row) * 160 + col;
-            {
-                pc::InterruptGuard guard;
-                for (int b = 0; b < VIEW_ROW_BYTES && col + b < 80; ++b) {
-                    pc::vga_write(off + b, src[b]);
-                    pc::vga_write(off + 80 + b, src[b]);
-                }
+        {
+            // A plane goes out in bulk writes, in less time than a row took byte by byte: one
+            // guard covers it, and the pointer is followed between the planes.
+            pc::InterruptGuard guard;
+            for (int r = 0; r < VIEW_SHOWN_ROWS; ++r) {
+                int dest_row = row + r;
+                if (dest_row < 0 || dest_row >= 200) continue;
+                const uint8_t* src = planes[p] + (VIEW_FIRST_SHOWN + r) * VIEW_ROW_BYTES;
+                uint32_t off = uint32_t(dest_row) * 160 + col;
+                pc::vga_write_span(off, src, width);
+                pc::vga_write_span(off + 80, src, width);
             }
-            if (cursor && (r & 31) == 31 && (MOUSE::x() != mx || MOUSE::y() != my)) {
-                mx = MOUSE::x();
-                my = MOUSE::y();
-                reseteyecom();
-                seteyecom();
-            }
+        }
+        if (cursor && (MOUSE::x() != mx || MOUSE::y() != my)) {
+            mx = MOUSE::x();
+            my = MOUSE::y();
+            reseteyecom();
+            seteyecom();
         }
     }
     if (cursor) {
@@ -269,13 +271,12 @@ void VtlVram::put(int x, int row) {
                 const int r = ey + i - VIEW_FIRST_SHOWN, dest_row = row + r;
                 if (r < 0 || r >= VIEW_SHOWN_ROWS || dest_row < 0 || dest_row >= 200) continue;
                 const uint8_t* src = planes[p] + (VIEW_FIRST_SHOWN + r) * VIEW_ROW_BYTES;
+                const int b0 = std::max(col0, 0), b1 = std::min(col0 + 4, int(width));
+                if (b0 >= b1) continue;
+                const uint32_t off = uint32_t(dest_row) * 160 + col + unsigned(b0);
                 pc::InterruptGuard guard;
-                for (int b = col0; b < col0 + 4; ++b) {
-                    if (b < 0 || b >= VIEW_ROW_BYTES || col + b >= 80) continue;
-                    const uint32_t off = uint32_t(dest_row) * 160 + col + b;
-                    pc::vga_write(off, src[b]);
-                    pc::vga_write(off + 80, src[b]);
-                }
+                pc::vga_write_span(off, src + b0, uint32_t(b1 - b0));
+                pc::vga_write_span(off + 80, src + b0, uint32_t(b1 - b0));
             }
         }
     }

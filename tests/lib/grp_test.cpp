@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/grp.h"
+#include "lib/screen_area.h"
 #include "platform/cpu.h"
 #include "platform/host.h"
 #include "platform/memory.h"
@@ -493,6 +494,63 @@ TEST_F(Grp, RoutinesLeaveDefaultsAndTheInterruptFlag) {
     pc::enable();
 }
 
+// Rectangle copies at every bit alignment against a pixel model applied row by row from the
+// top (so a copy onto rows below its source reads rows it has already written): exactly the
+// rectangle's pixels change, the planes end at the library's defaults.
+TEST_F(Grp, RectangleCopiesMoveExactlyTheirPixels) {
+    struct Case {
+        bool physical;  // GRPCOPY2
+        int sx, sy, w, h, dx, dy;
+    } cases[] = {
+        {false, 0, 10, 64, 5, 80, 50},   {false, 3, 10, 50, 4, 13, 60},
+        {false, 5, 20, 3, 3, 9, 70},     {false, 7, 0, 200, 6, 2, 100},
+        {false, 1, 40, 30, 8, 1, 44},    {false, 6, 30, 17, 2, 6, 30},
+        {false, 600, 150, 40, 3, 0, 0},  {true, 2, 11, 77, 3, 301, 90},
+        {true, 9, 60, 8, 4, 16, 61},
+    };
+    constexpr int kRows = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.physical ? "GRPCOPY2 " : "GRPCOPY ") << c.sx << ","
+                                        << c.sy << " " << c.w << "x" << c.h << " to " << c.dx
+                                        << "," << c.dy);
+        uint32_t seed = uint32_t(c.sx * 7919 + c.dy);
+        for (int p = 0; p < 4; ++p) {
+            pc::outport(0x3C4, uint16_t(0x02 | (1 << p) << 8));
+            for (uint16_t off = 0; off < kRows * 80; ++off) {
+                seed = seed * 1103515245u + 12345u;
+                pc::pokeb(0xA000, off, uint8_t(seed >> 16));
+            }
+        }
+        pc::outport(0x3C4, 0x0F02);
+        std::vector<int> model(size_t(640) * kRows);
+        for (int r = 0; r < kRows; ++r)
+            for (int x = 0; x < 640; ++x) model[size_t(r) * 640 + x] = grp_pixel(x, r);
+        auto copy_row = [&](int from, int to) {
+            std::vector<int> row(model.begin() + from * 640 + c.sx,
+                                 model.begin() + from * 640 + c.sx + c.w);
+            std::copy(row.begin(), row.end(), model.begin() + to * 640 + c.dx);
+        };
+        if (c.physical) {
+            for (int i = 0; i <= 2 * c.h; ++i) copy_row(2 * c.sy + i, 2 * c.dy + i);
+            GRPCOPY2(c.sx, c.sy, c.w, c.h, c.dx, c.dy);
+        } else {
+            for (int i = 0; i < c.h; ++i) {
+                copy_row(2 * (c.sy + i), 2 * (c.dy + i));
+                copy_row(2 * (c.sy + i), 2 * (c.dy + i) + 1);
+            }
+            GRPCOPY(c.sx, c.sy, c.w, c.h, c.dx, c.dy);
+        }
+        int wrong = 0;
+        for (int r = 0; r < kRows; ++r)
+            for (int x = 0; x < 640; ++x)
+                if (grp_pixel(x, r) != model[size_t(r) * 640 + x] && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << r;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(gc_reg(8), 0xFF);
+        EXPECT_EQ(gc_reg(4), 0);
+    }
+}
+
 // Rows beyond the page reach the memory behind it, offsets wrapping at 64 KB; from page 1 they
 // would run past AFFF:000F into the text buffer, and are dropped there.
 TEST_F(Grp, StrayRowsStayInsideVideoMemory) {
@@ -512,9 +570,21 @@ TEST_F(Grp, StrayRowsStayInsideVideoMemory) {
     PUTBIT(&img.bob, 0, 600, 0x1F);
     GRPPAGE(0, 0);
 
+    // Bulk row copies too: of a span from A800:7FF8 the first 8 bytes land.
+    GRPPAGE(0, 1);
+    const uint8_t row[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    vram::write_span(0x7FF8, row, 16);
+    vram::rmw_span(0x7FF8, row, 16);
+    uint8_t back[16];
+    vram::read_span(0x7FF8, back, 16);
+    GRPPAGE(0, 0);
+
     EXPECT_TRUE(std::memcmp(before.data(), text, before.size()) == 0);
     EXPECT_EQ(grp_pixel(3, 300, 1), 0xF);  // the part inside the segment is drawn
     EXPECT_EQ(grp_pixel(3, 409, 1), 0xF);
+    EXPECT_EQ(pc::vga_plane(0)[0xFFFF], 8);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 16),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace

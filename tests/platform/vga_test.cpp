@@ -144,6 +144,8 @@ const WriteCase kWriteCases[] = {
     {"m0 OR", 0, 0, 0, 0x10, 0xFF, 0xF, 0x3C, {0x3F, 0xFC, 0xBE, 0x7D}},
     {"m0 XOR", 0, 0, 0, 0x18, 0xFF, 0xF, 0xFF, {0xF0, 0x0F, 0x55, 0xAA}},
     {"m0 map mask", 0, 0, 0, 0x00, 0xFF, 0x6, 0x3C, {0x0F, 0x3C, 0x3C, 0x55}},
+    {"m0 one plane", 0, 0, 0, 0x00, 0xFF, 0x4, 0x3C, {0x0F, 0xF0, 0x3C, 0x55}},
+    {"m0 empty map mask", 0, 0, 0, 0x00, 0xFF, 0x0, 0x3C, {0x0F, 0xF0, 0xAA, 0x55}},
     {"m0 set/reset XOR under mask", 0, 0xA, 0xF, 0x18, 0x0F, 0xF, 0x00, {0x0F, 0xFF, 0xAA, 0x5A}},
     {"m0 rotate 3 then AND", 0, 0, 0, 0x0B, 0xFF, 0xF, 0xF0, {0x0E, 0x10, 0x0A, 0x14}},
     {"m2 colour 5", 2, 0, 0, 0x00, 0xFF, 0xF, 0x05, {0xFF, 0x00, 0xFF, 0x00}},
@@ -176,6 +178,115 @@ TEST_F(VgaTest, WriteModesGiveHandComputedPlanes) {
         EXPECT_EQ(planes_at(off), std::vector<uint8_t>(c.expect, c.expect + 4));
         gc_defaults();
     }
+}
+
+// Spans against the same bytes written one at a time, in every register state of the table and
+// with a span that wraps at 64 KB: planes, latches, what a read gives and the change count agree.
+TEST_F(VgaTest, SpansActAsTheirSingleBytes) {
+    struct Span {
+        uint16_t off;
+        uint32_t count;
+    };
+    const Span spans[] = {{0x2000, 50}, {0xFFE0, 64}};
+    enum Kind { kWrite, kRmw, kRead };
+    struct Effect {
+        std::vector<uint8_t> planes, latch, read;
+        uint32_t changes = 0;
+    };
+    auto prepare = [&](const Span& sp, std::vector<uint8_t>& data) {
+        data.clear();
+        for (uint32_t i = 0; i < sp.count; ++i) {
+            const uint16_t at = uint16_t(sp.off + i);
+            const uint8_t v = uint8_t(i * 37 + 11);
+            data.push_back(v);
+            // Every third byte already holds the value in all planes: a write there changes
+            // nothing the screen shows.
+            const uint8_t b[4] = {i % 3 ? uint8_t(i * 5) : v, i % 3 ? uint8_t(~i) : v,
+                                  i % 3 ? uint8_t(i ^ 0x5A) : v, v};
+            fill_planes(at, b);
+        }
+    };
+    auto run = [&](const WriteCase& c, bool read_mode_1, const Span& sp, Kind kind, bool span) {
+        std::vector<uint8_t> data;
+        prepare(sp, data);
+        const uint8_t known[4] = {0x81, 0x42, 0x24, 0x18};
+        fill_planes(0x8001, known);
+        pc::peekb(0xA000, 0x8001);  // the same latches to start from
+        gc(0, c.set_reset);
+        gc(1, c.enable_sr);
+        gc(3, c.rotate_fn);
+        gc(8, c.bit_mask);
+        gc(5, uint8_t(c.mode | (read_mode_1 ? 0x08 : 0)));
+        gc(2, 0x05);
+        gc(4, 2);
+        seq(2, c.map_mask);
+        Effect e;
+        const uint32_t before = pc::vga_change_count();
+        std::vector<uint8_t> got(sp.count, 0);
+        if (span) {
+            if (kind == kWrite) pc::vga_write_span(sp.off, data.data(), sp.count);
+            if (kind == kRmw) pc::vga_rmw_span(sp.off, data.data(), sp.count);
+            if (kind == kRead) pc::vga_read_span(sp.off, got.data(), sp.count);
+        } else {
+            for (uint32_t i = 0; i < sp.count; ++i) {
+                if (kind == kWrite) pc::vga_write(sp.off + i, data[i]);
+                if (kind == kRmw) pc::vga_rmw(sp.off + i, data[i]);
+                if (kind == kRead) got[i] = pc::vga_read(sp.off + i);
+            }
+        }
+        e.changes = pc::vga_change_count() - before;
+        e.read = got;
+        for (uint32_t i = 0; i < sp.count; ++i)
+            for (uint8_t b : planes_at(uint16_t(sp.off + i))) e.planes.push_back(b);
+        gc(5, 1);  // the latches out into a spare byte
+        seq(2, 0x0F);
+        pc::pokeb(0xA000, 0x8000, 0);
+        e.latch = planes_at(0x8000);
+        gc_defaults();
+        return e;
+    };
+    for (const WriteCase& c : kWriteCases)
+        for (bool rm1 : {false, true})
+            for (const Span& sp : spans)
+                for (Kind kind : {kWrite, kRmw, kRead}) {
+                    SCOPED_TRACE(testing::Message() << c.name << (rm1 ? ", read mode 1" : "")
+                                                    << ", span at " << sp.off << ", kind "
+                                                    << kind);
+                    const Effect bytes = run(c, rm1, sp, kind, false);
+                    const Effect span = run(c, rm1, sp, kind, true);
+                    EXPECT_EQ(span.planes, bytes.planes);
+                    EXPECT_EQ(span.latch, bytes.latch);
+                    EXPECT_EQ(span.read, bytes.read);
+                    EXPECT_EQ(span.changes, bytes.changes);
+                }
+}
+
+// The address-space spans split where the bytes go elsewhere: at the end of video memory (the
+// rest lands in the text buffer) and where the offset wraps inside the segment.
+TEST_F(VgaTest, AddressSpansSplitAtTheEndOfVideoMemoryAndTheOffsetWrap) {
+    struct Case {
+        uint16_t seg, off;
+        uint32_t video_at, video_count;  // from A0000h, then the rest
+        uint32_t rest_linear;
+    } cases[] = {{0xAFFF, 0x0000, 0xFFF0, 16, 0xB0000}, {0xA000, 0xFFF8, 0xFFF8, 8, 0xA0000}};
+    for (bool rmw : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.seg << ":" << c.off << (rmw ? " rmw" : ""));
+            std::vector<uint8_t> bytes(32);
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x40 + i + rmw);
+            if (rmw)
+                pc::rmwb_span(c.seg, c.off, bytes.data(), 32);
+            else
+                pc::pokeb_span(c.seg, c.off, bytes.data(), 32);
+            for (uint32_t i = 0; i < c.video_count; ++i)
+                EXPECT_EQ(planes_at(uint16_t(c.video_at + i)), std::vector<uint8_t>(4, bytes[i]));
+            for (uint32_t i = c.video_count; i < 32; ++i) {
+                const uint32_t lin = c.rest_linear + i - c.video_count;
+                const uint8_t got = lin < 0xB0000 ? pc::vga_plane(3)[lin - 0xA0000]
+                                                  : pc::peekb(uint16_t(lin >> 4), uint16_t(lin & 15));
+                EXPECT_EQ(got, bytes[i]) << i;
+            }
+        }
 }
 
 TEST_F(VgaTest, RmwLoadsLatchesBeforeWriting) {
