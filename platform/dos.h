@@ -38,6 +38,9 @@ bool dos_exists(const char* path);
 // stops at Ctrl-Z; writing turns LF into CR LF. "b" is binary. Close with dos_fclose.
 FILE* dos_fopen(const char* path, const char* mode);
 int dos_fclose(FILE* f);
+// Standard output as the run-time library's printf sees it: a text stream on handle 1, so a
+// line feed reaches the screen as CR LF and the next line starts in column 0.
+FILE* dos_stdout();
 
 // Drives and directories. Drive numbers: 0 = A for dos_getdisk/dos_setdisk; 0 = current,
 // 1 = A for the calls that take a drive argument.

@@ -102,12 +102,10 @@ void set_bank0_regions() {
 // ---- Messages ------------------------------------------------------------------------------
 
 void stdout_printf(const char* format, ...) {
-    char text[512];
     va_list ap;
     va_start(ap, format);
-    const int n = std::vsnprintf(text, sizeof text, format, ap);
+    std::vfprintf(pc::dos_stdout(), format, ap);
     va_end(ap);
-    if (n > 0) pc::dos_write(1, text, unsigned(std::strlen(text)));
 }
 
 void fatal_data_error(const char* format, ...) {

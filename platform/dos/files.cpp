@@ -503,6 +503,19 @@ FILE* dos_fopen(const char* path, const char* mode) {
     return f;
 }
 
+FILE* dos_stdout() {
+    // A device stream: unbuffered, so its text and the program's direct screen output keep the
+    // order they were written in. It is never closed.
+    static Stream console{1, true, false, false, {}};
+    static FILE* const out = [] {
+        cookie_io_functions_t io{nullptr, stream_write, nullptr, nullptr};
+        FILE* f = fopencookie(&console, "w", io);
+        if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+        return f;
+    }();
+    return out;
+}
+
 int dos_fclose(FILE* f) { return f ? std::fclose(f) : -1; }
 
 }  // namespace pc

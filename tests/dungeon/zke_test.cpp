@@ -218,8 +218,10 @@ TEST_F(ZkeFixture, MemoryReport) {
     const fs::path zke = place_program(kit);
     const RunResult r = run(zke, kit, "key Space\nkey Space\nkey Space\nquit\n", "", "-m");
     EXPECT_EQ(r.code, 0) << r.output;
-    for (const char* line : {"Available memory ", "  path = C:\\", "Used Memory ", "  Free Memory ",
-                             "Common Data Loaded.\n"})
+    // Every line ends in CR LF, as printf writes it to the screen: no line starts where the
+    // one before it ended.
+    for (const char* line : {"Available memory ", "Byte\r\n  path = C:\\", ".EXE\r\nUsed Memory ",
+                             "Byte\r\n  Free Memory ", "Byte\r\nCommon Data Loaded.\r\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
     // The used figure grows between the second and the third report.
     const size_t first = r.output.find("Used Memory ");

@@ -841,6 +841,26 @@ TEST_F(Dos, CommandsRunInTheCurrentDirectoryAndShowOnTheTextScreen) {
     EXPECT_EQ(text_row(4), "Press Any Key to Return.");
 }
 
+TEST_F(Dos, PrintedLinesStartInColumnZeroWhileRawWritesDoNot) {
+    pc::int10_set_mode(3);
+    // printf's text stream: each line feed reaches the screen as CR LF.
+    std::fprintf(pc::dos_stdout(), "Available memory %ldByte\n  path = %s\n", 123L, "C:\\KIT");
+    std::fputs("Used\n\nFree\n", pc::dos_stdout());
+    EXPECT_EQ(text_row(0), "Available memory 123Byte");
+    EXPECT_EQ(text_row(1), "  path = C:\\KIT");
+    EXPECT_EQ(text_row(2), "Used");
+    EXPECT_EQ(text_row(3), "");
+    EXPECT_EQ(text_row(4), "Free");
+    uint8_t row, col;
+    pc::int10_get_cursor(&row, &col);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(col, 0);
+    // The handle itself writes its bytes as they are, as DOS's own write does.
+    EXPECT_EQ(pc::dos_write(1, "ab\ncd", 5), 5);
+    EXPECT_EQ(text_row(5), "ab");
+    EXPECT_EQ(text_row(6), "  cd");
+}
+
 TEST_F(Dos, StandardInputIsALineFromTheKeyboard) {
     pc::int10_set_mode(3);
     for (uint8_t scan : {0x1E, 0x30, 0x0E, 0x2E, 0x1C}) {  // a b Backspace c Enter
