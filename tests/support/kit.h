@@ -5,11 +5,14 @@
 
 namespace testsupport {
 
-// A copy of the built starter kit at `kit`, without the work files a run leaves; false when
-// the kit is not built or the copy failed.
-inline bool copy_starter_kit(const std::filesystem::path& kit) {
+// The starter kit as the build wrote it.
+inline std::filesystem::path built_starter_kit() { return std::filesystem::path(KIT_BUILD_DIR) / "kit"; }
+
+// A copy of the starter kit (the built one unless `starter` names another) at `kit`, without
+// the work files a run leaves; false when the kit is not built or the copy failed.
+inline bool copy_starter_kit(const std::filesystem::path& kit,
+                             const std::filesystem::path& starter = built_starter_kit()) {
     namespace fs = std::filesystem;
-    const fs::path starter = fs::path(KIT_BUILD_DIR) / "kit";
     std::error_code ec;
     if (!fs::exists(starter / "LMAP.ORG", ec)) return false;
     fs::copy(starter, kit, fs::copy_options::recursive, ec);
@@ -20,12 +23,14 @@ inline bool copy_starter_kit(const std::filesystem::path& kit) {
 }
 
 // The built program `name` put into `dir` as a hard link (so /proc/self/exe names that
-// directory), or as a copy where no link can be made; its path there.
+// directory), or as a copy where no link can be made; its path there. A program already there
+// (a copied kit that had it installed) is replaced.
 inline std::filesystem::path place_program(const std::filesystem::path& dir, const char* name) {
     namespace fs = std::filesystem;
     fs::create_directories(dir);
     const fs::path from = fs::path(KIT_BIN_DIR) / name, to = dir / name;
     std::error_code ec;
+    fs::remove(to, ec);
     fs::create_hard_link(from, to, ec);
     if (ec) fs::copy_file(from, to);
     return to;
