@@ -66,8 +66,10 @@ int console_write(int h, const void* buf, unsigned count) {
     check_break();
     const char* p = static_cast<const char*>(buf);
     for (unsigned i = 0; i < count; ++i) int10_teletype(p[i], 7);
+    // The host terminal gets its own line ends: the CR of a CR LF pair is left out.
     FILE* out = h == 2 ? stderr : stdout;
-    std::fwrite(p, 1, count, out);
+    for (unsigned i = 0; i < count; ++i)
+        if (p[i] != '\r' || i + 1 == count || p[i + 1] != '\n') std::fputc(p[i], out);
     std::fflush(out);
     return int(count);
 }

@@ -214,20 +214,44 @@ TEST_F(ZkeFixture, DamagedSettingsFilesAreReadAsFarAsTheyGo) {
     }
 }
 
+// Which of the first cells of a text row on a 640 x 400 screenshot hold a glyph ('#') and which
+// are blank ('.').
+std::string row_cells(const fs::path& png, int row, int cells) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (!pc::read_png(png.c_str(), px, w, h) || w != 640 || h != 400) return "no screenshot";
+    std::string s;
+    for (int c = 0; c < cells; ++c) {
+        bool lit = false;
+        for (int y = row * 16; y < row * 16 + 16; ++y)
+            for (int x = c * 8; x < c * 8 + 8; ++x) lit |= (px[size_t(y) * 640 + x] & 0xFFFFFF) != 0;
+        s += lit ? '#' : '.';
+    }
+    return s;
+}
+
 TEST_F(ZkeFixture, MemoryReport) {
     const fs::path zke = place_program(kit);
-    const RunResult r = run(zke, kit, "key Space\nkey Space\nkey Space\nquit\n", "", "-m");
+    const RunResult r = run(zke, kit,
+                            "screenshot " + (root / "first.png").string() + "\nkey Space\nkey Space\n" +
+                                "screenshot " + (root / "third.png").string() + "\nkey Space\nquit\n",
+                            "", "-m");
     EXPECT_EQ(r.code, 0) << r.output;
-    // Every line ends in CR LF, as printf writes it to the screen: no line starts where the
-    // one before it ended.
-    for (const char* line : {"Available memory ", "Byte\r\n  path = C:\\", ".EXE\r\nUsed Memory ",
-                             "Byte\r\n  Free Memory ", "Byte\r\nCommon Data Loaded.\r\n"})
+    for (const char* line : {"Available memory ", "\n  path = C:\\", "\nUsed Memory ", "\n  Free Memory ",
+                             "\nCommon Data Loaded.\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find("\r\n"), std::string::npos) << "the host terminal gets its own line ends";
     // The used figure grows between the second and the third report.
     const size_t first = r.output.find("Used Memory ");
     const size_t second = r.output.find("Used Memory ", first + 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(std::stol(r.output.substr(first + 12, 12)), std::stol(r.output.substr(second + 12, 12)));
+    // On the screen every line starts in column 0, not where the one before it ended.
+    EXPECT_EQ(row_cells(root / "first.png", 0, 8), "########");
+    EXPECT_EQ(row_cells(root / "first.png", 1, 8), "..####.#");  // "  path ="
+    EXPECT_EQ(row_cells(root / "third.png", 0, 8), "######.#");  // "Common Data"
+    EXPECT_EQ(row_cells(root / "third.png", 1, 8), "####.###");  // "Used Memory"
+    EXPECT_EQ(row_cells(root / "third.png", 2, 8), "..####.#");  // "  Free Memory"
 }
 
 TEST_F(ZkeFixture, ACriticalErrorIsRetriedAfterAKey) {
