@@ -12,6 +12,7 @@
 #include "dungeon/world/monsters.h"
 #include "dungeon/world/runloop.h"
 #include "dungeon/world/system.h"
+#include "dungeon/world/text_walls.h"
 #include "lib/grp.h"
 #include "lib/johab.h"
 #include "lib/mouse.h"

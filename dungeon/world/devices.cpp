@@ -10,6 +10,7 @@
 #include "dungeon/world/render.h"
 #include "dungeon/world/sprites.h"
 #include "dungeon/world/system.h"
+#include "dungeon/world/text_walls.h"
 #include "platform/cpu.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -240,32 +241,8 @@ int edge_x(int x0, int y0, int x1, int y1, int y) {
     return x0 + (num >= 0 ? num / den : -((-num + den - 1) / den));
 }
 
-void edge(int x0, int y0, int x1, int y1, int colour) {
-    int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx - dy;
-    for (int guard = 0; guard <= dx + dy + 1; ++guard) {
-        vtl_vram.pset(x0, y0, colour);
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 > -dy) err -= dy, x0 += sx;
-        if (e2 < dx) err += dx, y0 += sy;
-    }
-}
-
 void quad_edges(const int x[4], const int y[4], int colour) {
-    for (int i = 0; i < 4; ++i) edge(x[i], y[i], x[(i + 1) & 3], y[(i + 1) & 3], colour);
-}
-
-bool point_in_quad(const int x[4], const int y[4], int px, int py) {
-    bool pos = false, neg = false;
-    for (int i = 0; i < 4; ++i) {
-        const int j = (i + 1) & 3;
-        const long c = long(x[j] - x[i]) * (py - y[i]) - long(y[j] - y[i]) * (px - x[i]);
-        pos |= c > 0;
-        neg |= c < 0;
-    }
-    return !(pos && neg);
+    for (int i = 0; i < 4; ++i) view_edge(x[i], y[i], x[(i + 1) & 3], y[(i + 1) & 3], colour);
 }
 
 // A point of the quad at fractions (s across, t from far to near) of its edges, in 1/num steps.
@@ -312,6 +289,30 @@ int pick_py() {
 bool hidden_shown() { return etc_data.lkmode != 0; }
 
 }  // namespace
+
+void view_edge(int x0, int y0, int x1, int y1, int colour) {
+    int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx - dy;
+    for (int guard = 0; guard <= dx + dy + 1; ++guard) {
+        vtl_vram.pset(x0, y0, colour);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) err -= dy, x0 += sx;
+        if (e2 < dx) err += dx, y0 += sy;
+    }
+}
+
+bool point_in_quad(const int x[4], const int y[4], int px, int py) {
+    bool pos = false, neg = false;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) & 3;
+        const long c = long(x[j] - x[i]) * (py - y[i]) - long(y[j] - y[i]) * (px - x[i]);
+        pos |= c > 0;
+        neg |= c < 0;
+    }
+    return !(pos && neg);
+}
 
 void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, int colour, int pattern) {
     int ys[3] = {y0, y1, y2}, xs[3] = {x0, x1, x2};
@@ -369,10 +370,10 @@ void draw_wall_device(const ViewCell& c, int shown, int picture, int state) {
         vtl_vram.boxfill(x0, y0, x1, y1, 2, 0);
         if (c.depth == 1 && c.column == 2 && c.place == 1) draw_device_picture(picture, state == 255 ? 0 : state);
     }
-    edge(x0, y0, x1, y0, 3);
-    edge(x0, y0, x0, y1, 3);
-    edge(x1, y0, x1, y1, 1);
-    edge(x0, y1, x1, y1, 1);
+    view_edge(x0, y0, x1, y0, 3);
+    view_edge(x0, y0, x0, y1, 3);
+    view_edge(x1, y0, x1, y1, 1);
+    view_edge(x0, y1, x1, y1, 1);
 }
 
 namespace {
@@ -405,10 +406,10 @@ void draw_wall_device_side(const ViewCell& c, int shown) {
     int x[4], y[4];
     if (!shown || !side_device_quad(c, x, y)) return;
     if (shown == 1) fill_quad(x, y, 2, 0);
-    edge(x[0], y[0], x[1], y[1], 3);
-    edge(x[3], y[3], x[0], y[0], 3);
-    edge(x[1], y[1], x[2], y[2], 1);
-    edge(x[2], y[2], x[3], y[3], 1);
+    view_edge(x[0], y[0], x[1], y[1], 3);
+    view_edge(x[3], y[3], x[0], y[0], 3);
+    view_edge(x[1], y[1], x[2], y[2], 1);
+    view_edge(x[2], y[2], x[3], y[3], 1);
 }
 
 void draw_floor_device(const ViewCell& c, int shown) {
@@ -416,7 +417,7 @@ void draw_floor_device(const ViewCell& c, int shown) {
     if (!shown || !floor_device_quad(c, x, y)) return;
     if (shown == 1) fill_quad(x, y, 2, 0);
     quad_edges(x, y, 1);
-    if (shown == 1) edge(x[3], y[3], x[2], y[2], 3);
+    if (shown == 1) view_edge(x[3], y[3], x[2], y[2], 3);
 }
 
 void draw_warp(const ViewCell& c, int colour) {
@@ -506,5 +507,6 @@ void install_world_render_hooks() {
     render_hooks.items = draw_items_of_cell;
     render_hooks.wall_devices = draw_wall_devices_of_cell;
     render_hooks.floor_devices = draw_floor_devices_of_cell;
+    render_hooks.text_plate = draw_text_plate;
     render_hooks.xyzmode = &etc_data.xyzmode;
 }

@@ -58,6 +58,9 @@ void draw_device_picture(int picture, int state);
 void fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2, int colour, int pattern);
 // Corners in order around the quad; filled as 0-1-2 and 0-3-2.
 void fill_quad(const int x[4], const int y[4], int colour, int pattern);
+// A one-pixel line in the view bitmap, both ends included.
+void view_edge(int x0, int y0, int x1, int y1, int colour);
+bool point_in_quad(const int x[4], const int y[4], int px, int py);
 // Where a device's rectangle lies on the wall of `cell` seen head-on (front faces): x0..x1,
 // y0..y1 in view pixels and rows. False when the face is not in the tables.
 bool wall_device_rect(const ViewCell& cell, int* x0, int* y0, int* x1, int* y1);
@@ -65,5 +68,5 @@ bool wall_device_rect(const ViewCell& cell, int* x0, int* y0, int* x1, int* y1);
 // The hooks: the devices on one face; the id of the one under the pick point, else 0.
 int draw_wall_devices_of_cell(const ViewCell& cell, int face_kind);
 void draw_floor_devices_of_cell(const ViewCell& cell);
-// Installs the device, item and door drawing into render_hooks.
+// Installs the device, item, door and text-wall drawing into render_hooks.
 void install_world_render_hooks();

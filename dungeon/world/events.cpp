@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "dungeon/editor/panel.h"
-#include "dungeon/editor/world_calls.h"
 #include "dungeon/world/devices.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/hand.h"
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
+#include "dungeon/world/text_walls.h"
 #include "dungeon/world/monsters.h"
 #include "dungeon/world/palette_state.h"
 #include "dungeon/world/system.h"

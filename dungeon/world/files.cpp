@@ -14,6 +14,7 @@
 #include "dungeon/world/monsters.h"
 #include "dungeon/world/render.h"
 #include "dungeon/world/spells.h"
+#include "dungeon/world/text_walls.h"
 #include "editors/formats/charctor.h"
 #include "editors/formats/common_dat.h"
 #include "editors/formats/level_graphics.h"
@@ -28,7 +29,6 @@
 
 char level_song[14];
 DoorPicture door_pictures[4];
-uint8_t text_wall_table[631];
 int8_t monster_size_codes[4] = {-4, -4, -4, -4};
 uint8_t* monster_patterns[4][3];
 bool (*file_question_hook)(const char* path) = nullptr;
@@ -302,17 +302,6 @@ void read_level_pictures(int n, SystemState& sys) {
     }
 }
 
-void text_walls_from_disk(const uint8_t* disk) {
-    text_wall_table[0] = 255;
-    std::memcpy(text_wall_table + 1, disk, 30);
-    for (int i = 0; i < 600; ++i) text_wall_table[31 + i] = uint8_t(~disk[30 + i]);
-}
-
-void text_walls_to_disk(uint8_t* disk) {
-    std::memcpy(disk, text_wall_table + 1, 30);
-    for (int i = 0; i < 600; ++i) disk[30 + i] = uint8_t(~text_wall_table[31 + i]);
-}
-
 // The running level as its record's parts, for the writes of save_level.
 struct LevelParts {
     uint8_t heads[2 * MAP_HEADS];
@@ -342,13 +331,11 @@ void load_level(int n, SystemState& sys) {
     pc::dos_lseek(h, long(level_record_offset(n) + LevelRecord::SONG), 0);
     char song[LevelRecord::SONG_SIZE];
     ok = ok && read_exact(h, song, sizeof song);
-    uint8_t walls[LevelRecord::TEXT_WALL_SIZE];
-    ok = ok && read_exact(h, walls, sizeof walls);
+    ok = ok && read_text_walls(h, text_wall_table);
     pc::dos_close(h);
     if (!ok) fatal_data_error("LMAP.$$$: the record of level %d cannot be read", n + 1);
     std::memset(level_song, 0, sizeof level_song);
     std::memcpy(level_song, song, sizeof song);
-    text_walls_from_disk(walls);
 
     if ((etc_data.lvmode >> n & 1) && etc_data.ymode == 0) return;
     for (int i = 0; i < 48; ++i) init_monster(i, le::get16(bank0.monsters + i * 64));
@@ -362,7 +349,7 @@ void save_level(int n, SystemState& sys) {
     map_read_visited(parts->visited);
     std::memcpy(parts->events, bank0.events, 6912);
     std::memcpy(parts->events + 6912, event_flags + 4, 4);
-    text_walls_to_disk(parts->walls);
+    text_walls_to_disk(text_wall_table, parts->walls);
     const long at = long(level_record_offset(n));
     const FilePatch patches[] = {
         {at + long(LevelRecord::DEVICES), bank0.devices, 1536},

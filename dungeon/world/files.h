@@ -46,9 +46,6 @@ struct DoorPicture {
 };
 extern DoorPicture door_pictures[4];
 
-// The text walls of the level as the program holds them: owner byte, 10 headers, 10 bodies
-// (not inverted).
-extern uint8_t text_wall_table[631];
 // Monster size codes of the level's four slots and where each slot's three patterns lie.
 extern int8_t monster_size_codes[4];
 extern uint8_t* monster_patterns[4][3];

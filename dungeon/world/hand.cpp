@@ -13,6 +13,7 @@
 #include "dungeon/world/pending_hooks.h"
 #include "dungeon/world/render.h"
 #include "dungeon/world/spells.h"
+#include "dungeon/world/text_walls.h"
 #include "dungeon/world/system.h"
 #include "editors/formats/charctor.h"
 #include "lib/grp.h"
@@ -447,11 +448,13 @@ void take_action(int x, int y) {
         operate_wall_device(n);
         return;
     }
-    if (pick.code == PICK_TEXT_WALL && pick.row == 0) {
+    // The plate of the wall just ahead: the front face of the next cell on the party's layer.
+    if (pick.code == PICK_TEXT_WALL && pick.face == PICK_FACE_FRONT && pick.row == 1 &&
+        pick.column == 2 && pick.layer == 2) {
         const int colour = text_wall_pen_colour(held_item);
         if (colour < 0) return;
         const bool shown = text_dungeon::hide_mouse();
-        text_wall_editor(x - VIEW_SCREEN_X, y - VIEW_SCREEN_ROW + VIEW_FIRST_SHOWN, colour);
+        write_on_wall(x, y, colour);
         if (shown) text_dungeon::show_mouse();
         return;
     }

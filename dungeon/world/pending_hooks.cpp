@@ -11,6 +11,3 @@
 
 // PENDING monsters: they stand still.
 PENDING void monsters_tick() {}
-
-// PENDING text walls: nothing is written yet.
-PENDING void text_wall_editor(int, int, int) {}

@@ -6,6 +6,3 @@
 
 // Monsters: one frame of the level's monsters.
 void monsters_tick();
-
-// Text walls: the editor of the plate under view point (x, y), writing in colour 0..3.
-void text_wall_editor(int x, int y, int colour);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dungeon/world/files.h"
+#include "dungeon/world/text_walls.h"
 #include "dungeon/world/icons.h"
 #include "dungeon/world/map.h"
 #include "dungeon/world/system.h"

@@ -14,6 +14,7 @@
 #include "dungeon/world/map.h"
 #include "dungeon/world/render.h"
 #include "dungeon/world/system.h"
+#include "dungeon/world/text_walls.h"
 #include "editors/walls/walls.h"
 
 struct WorldFixture : ::testing::Test {

@@ -16,6 +16,7 @@
 #include "dungeon/world/devices.h"
 #include "dungeon/world/events.h"
 #include "dungeon/world/files.h"
+#include "dungeon/world/text_walls.h"
 #include "dungeon/world/hand.h"
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
