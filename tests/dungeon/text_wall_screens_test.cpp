@@ -53,6 +53,6 @@ TEST_F(TextWallScreens, HangulWithEachPencil) {
     const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/text_walls";
     for (const char* name : {"composing", "written"}) {
         SCOPED_TRACE(name);
-        testsupport::expect_screen(shot_path(name), refs / (std::string(name) + ".png"), {{0, 0, 639, 399}});
+        testsupport::expect_screen(shot_path(name), refs / (std::string(name) + ".png"));
     }
 }
