@@ -125,16 +125,25 @@ void charge_us(uint64_t us) {
         c.virtual_us += us;
 }
 
+uint32_t g_device_epoch = 1;
+
 void add_timed_device(NextDue next, Service service) {
     if (g_device_count < 16) g_devices[g_device_count++] = {next, service};
+    devices_touched();
 }
 
 // Called from safe_point with the interrupt flag set.
 void service_timed_devices() {
-    if (g_device_count == 0) return;
+    static uint32_t checked_epoch = 0;
+    static uint64_t earliest = 0;
     uint64_t now = now_us();
+    if (checked_epoch == g_device_epoch && now < earliest) return;
+    const uint32_t epoch = g_device_epoch;
     for (int i = 0; i < g_device_count; ++i)
         if (g_devices[i].next() <= now) g_devices[i].service(now);
+    // Asked again after every service: one device's service may move another's time.
+    earliest = earliest_due();
+    checked_epoch = epoch;
 }
 
 }  // namespace detail

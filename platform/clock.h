@@ -29,4 +29,10 @@ using NextDue = uint64_t (*)();  // UINT64_MAX: nothing due
 using Service = void (*)(uint64_t now);
 void add_timed_device(NextDue next, Service service);
 
+// A safe point asks the devices only when the earliest time they last gave has come, or when
+// something may have brought a time forward since: port I/O, host input, another program of the
+// machine having run. Each of those calls this.
+extern uint32_t g_device_epoch;
+inline void devices_touched() { ++g_device_epoch; }
+
 }  // namespace pc::detail

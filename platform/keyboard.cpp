@@ -428,6 +428,7 @@ namespace detail {
 
 void key_event(uint8_t scan, bool extended, bool down) {
     machine_init();
+    devices_touched();
     if (extended) kbc_send(0xE0);
     kbc_send(uint8_t((scan & 0x7F) | (down ? 0 : 0x80)));
 }

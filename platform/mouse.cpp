@@ -167,6 +167,7 @@ namespace detail {
 
 void mouse_move(int dx_mickeys, int dy_mickeys) {
     machine_init();
+    devices_touched();
     MouseHardware& m = hw();
     m.pend_dx = add_sat(m.pend_dx, dx_mickeys);
     m.pend_dy = add_sat(m.pend_dy, dy_mickeys);
@@ -176,6 +177,7 @@ void mouse_move(int dx_mickeys, int dy_mickeys) {
 
 void mouse_buttons(uint16_t buttons) {
     machine_init();
+    devices_touched();
     MouseHardware& m = hw();
     uint8_t b = buttons & 3;
     uint8_t last = m.qcount ? m.queue[(m.qhead + m.qcount - 1) % kQueue] : m.reported;

@@ -28,6 +28,7 @@ struct PitChannel {
 struct PitState {
     PitChannel ch[3];
     uint64_t next_irq_count;  // PIT count of channel 0's next output edge
+    uint64_t next_irq_us;     // the first microsecond at which that edge has passed
     uint8_t configured;
 };
 
@@ -37,6 +38,14 @@ uint64_t to_us(uint64_t count) {
     return uint64_t((unsigned __int128)count * 1000000 / kPitHz);
 }
 uint64_t to_count(uint64_t us) { return uint64_t((unsigned __int128)us * kPitHz / 1000000); }
+
+// Kept beside the count, so a safe point asking for the next edge does no division.
+void set_next_irq(PitState& p, uint64_t count) {
+    p.next_irq_count = count;
+    uint64_t due = to_us(count);
+    // Round up so that at `due` the edge has really passed.
+    p.next_irq_us = to_count(due) < count ? due + 1 : due;
+}
 
 uint16_t current_value(const PitChannel& c) {
     uint64_t elapsed = to_count(now_us()) - c.reload_count;
@@ -48,7 +57,7 @@ void load_divisor(int n, uint32_t value) {
     PitChannel& c = p.ch[n];
     c.divisor = value ? value : 65536;
     c.reload_count = to_count(now_us());
-    if (n == 0) p.next_irq_count = c.reload_count + c.divisor;
+    if (n == 0) set_next_irq(p, c.reload_count + c.divisor);
 }
 
 uint8_t pit_in(uint16_t port) {
@@ -104,11 +113,7 @@ void pit_out(uint16_t port, uint8_t v) {
     }
 }
 
-uint64_t pit_next_due() {
-    uint64_t due = to_us(pit().next_irq_count);
-    // Round up so that at `due` the edge has really passed.
-    return to_count(due) < pit().next_irq_count ? due + 1 : due;
-}
+uint64_t pit_next_due() { return pit().next_irq_us; }
 
 void pit_service(uint64_t now) {
     PitState& p = pit();
@@ -116,11 +121,11 @@ void pit_service(uint64_t now) {
     if (count_now < p.next_irq_count) return;
     detail::raise_irq(0);
     uint32_t divisor = p.ch[0].divisor;
-    p.next_irq_count += divisor;
+    uint64_t next = p.next_irq_count + divisor;
     // A program that kept interrupts off for long loses ticks, as on the real machine; a short
     // delay is caught up one tick per safe point so music keeps its tempo.
-    if (count_now > p.next_irq_count + kPitHz / 5)
-        p.next_irq_count = count_now - count_now % divisor + divisor;
+    if (count_now > next + kPitHz / 5) next = count_now - count_now % divisor + divisor;
+    set_next_irq(p, next);
 }
 
 void bios_int08() {
@@ -147,7 +152,7 @@ void pit_attach() {
             c.access = 3;
             c.mode = 3;
         }
-        p.next_irq_count = 65536;
+        set_next_irq(p, 65536);
         p.configured = 1;
     }
     map_ports(0x40, 0x43, pit_in, pit_out);

@@ -15,6 +15,7 @@ detail::PortOut g_out[65536];
 uint8_t inportb(uint16_t port) {
     detail::machine_init();
     detail::charge_us(1);
+    detail::devices_touched();
     uint8_t v = g_in[port] ? g_in[port](port) : 0xFF;
     detail::safe_point();
     return v;
@@ -23,6 +24,7 @@ uint8_t inportb(uint16_t port) {
 void outportb(uint16_t port, uint8_t value) {
     detail::machine_init();
     detail::charge_us(1);
+    detail::devices_touched();
     if (g_out[port]) g_out[port](port, value);
     detail::safe_point();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/dos/dos_internal.h"
 #include "platform/machine.h"
@@ -120,6 +121,7 @@ int dos_spawn(const char* path, const char* const argv[]) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    detail::devices_touched();  // the child drove the machine's devices meanwhile
     if (got == sizeof e) {
         dos::set_error(DOSERR_NO_FILE);
         return -1;
@@ -189,6 +191,7 @@ int dos_system(const char* command) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    detail::devices_touched();  // the child drove the machine's devices meanwhile
     return exit_code(status);
 }
 
