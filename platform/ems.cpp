@@ -1,6 +1,8 @@
-// The expanded-memory manager (int 67h). The logical pages live in one memfd; each physical page
-// of the frame is a fixed mapping of a 16 KB slice of it, so the frame truly shows the mapped
-// pages and two physical pages showing one logical page alias.
+// The expanded-memory manager (int 67h). The logical pages live in one memfd, mapped once as a
+// whole (the lasting views and byte access go through that mapping). The frame is reserved
+// address space; once a pointer into it has been given out, each physical page is a fixed
+// mapping of a 16 KB slice of the memfd, so the frame truly shows the mapped pages and two
+// physical pages showing one logical page alias.
 #include "platform/ems.h"
 
 #include <fcntl.h>
@@ -37,13 +39,23 @@ enum : uint8_t {
 // dynamic initialisation of this file would have run.
 constinit bool g_present = false;
 constinit int g_fd = -1;
-constinit uint8_t* g_frame = nullptr;
 constinit uint16_t g_total = 0;
+// The whole store mapped once: pool pages 0..total-1, then each physical page's own page.
+constinit uint8_t* g_store = nullptr;
+// The frame: reserved address space, made of real mappings once a pointer into it is given out.
+constinit uint8_t* g_frame = nullptr;
+constinit bool g_frame_live = false;
+constinit uint64_t g_calls = 0;
 constinit uint8_t g_owner[kMaxPages] = {};     // handle owning each pool page, 0 when free
 constinit uint16_t g_logical[kMaxPages] = {};  // its logical page number in that handle
 constinit bool g_used[kHandles + 1] = {};
 constinit uint16_t g_count[kHandles + 1] = {};  // pages of each handle
-// What each physical page shows: the pool page, or -1 for the zero page of an unmapped one.
+constinit int g_first[kHandles + 1] = {};       // its first pool page when they lie in a row, else -1
+// Each handle's logical pages in order: inside the store when they lie in a row there, else a
+// mapping of their own.
+constinit uint8_t* g_view[kHandles + 1] = {};
+constinit bool g_view_own[kHandles + 1] = {};
+// What each physical page shows: the pool page, or -1 for its own page.
 constinit int g_shown[kPhysical] = {-1, -1, -1, -1};
 
 void service_entry() {
@@ -57,33 +69,31 @@ void service_entry() {
     std::exit(1);
 }
 
-bool show_zero_page(int physical) {
+off_t store_offset(int page) { return off_t(page) * off_t(kPage); }
+int backing(int physical) { return g_shown[physical] >= 0 ? g_shown[physical] : g_total + physical; }
+
+bool map_frame_page(int physical) {
+    ++g_calls;
     void* p = mmap(g_frame + physical * kPage, kPage, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    if (p == MAP_FAILED) return false;
-    g_shown[physical] = -1;
-    return true;
+                   MAP_SHARED | MAP_FIXED, g_fd, store_offset(backing(physical)));
+    return p != MAP_FAILED;
 }
 
-bool show_pool_page(int physical, uint16_t pool) {
-    void* p = mmap(g_frame + physical * kPage, kPage, PROT_READ | PROT_WRITE,
-                   MAP_SHARED | MAP_FIXED, g_fd, off_t(pool) * off_t(kPage));
-    if (p == MAP_FAILED) return false;
+// A map call that changes nothing costs nothing; a change is a table entry, and one system call
+// only while the frame is live.
+bool show(int physical, int pool) {
+    if (g_shown[physical] == pool) return true;
     g_shown[physical] = pool;
-    return true;
+    // An unmapped page comes up empty, as a page that nothing backs.
+    if (pool < 0) std::memset(g_store + store_offset(g_total + physical), 0, kPage);
+    return !g_frame_live || map_frame_page(physical);
 }
 
 // A freed page reads as zeros when it is given out again.
 void clear_pool_page(uint16_t pool) {
-    off_t off = off_t(pool) * off_t(kPage);
+    off_t off = store_offset(pool);
     if (fallocate(g_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off, off_t(kPage)) == 0) return;
-    static const uint8_t zeros[kPage] = {};
-    size_t done = 0;
-    while (done < kPage) {
-        ssize_t n = pwrite(g_fd, zeros + done, kPage - done, off + off_t(done));
-        if (n <= 0 && errno != EINTR) return;
-        if (n > 0) done += size_t(n);
-    }
+    std::memset(g_store + off, 0, kPage);
 }
 
 uint16_t free_pages() {
@@ -96,9 +106,52 @@ uint16_t free_pages() {
 bool valid_handle(uint16_t h) { return h >= 1 && h <= kHandles && g_used[h]; }
 
 int pool_page(uint16_t handle, uint16_t logical) {
+    if (g_first[handle] >= 0) return g_first[handle] + logical;
     for (uint16_t p = 0; p < g_total; ++p)
         if (g_owner[p] == handle && g_logical[p] == logical) return p;
     return -1;
+}
+
+// The first run of n free pool pages, or -1.
+int free_run(uint16_t n) {
+    uint16_t run = 0;
+    for (uint16_t p = 0; p < g_total; ++p) {
+        run = g_owner[p] ? 0 : uint16_t(run + 1);
+        if (run == n) return p + 1 - n;
+    }
+    return -1;
+}
+
+// The handle's pages in logical order at one address: a stretch of the store, or (when they are
+// scattered) reserved address space with each run of them mapped into it.
+bool make_view(uint16_t h) {
+    if (g_first[h] >= 0) {
+        g_view[h] = g_store + store_offset(g_first[h]);
+        return true;
+    }
+    ++g_calls;
+    void* v = mmap(nullptr, size_t(g_count[h]) * kPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (v == MAP_FAILED) return false;
+    g_view[h] = static_cast<uint8_t*>(v);
+    g_view_own[h] = true;
+    for (uint16_t l = 0; l < g_count[h];) {
+        const int first = pool_page(h, l);
+        uint16_t n = 1;
+        while (l + n < g_count[h] && pool_page(h, uint16_t(l + n)) == first + n) ++n;
+        ++g_calls;
+        void* p = mmap(g_view[h] + size_t(l) * kPage, size_t(n) * kPage, PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_FIXED, g_fd, store_offset(first));
+        if (p == MAP_FAILED) return false;
+        l = uint16_t(l + n);
+    }
+    return true;
+}
+
+void drop_view(uint16_t h) {
+    if (g_view_own[h]) munmap(g_view[h], size_t(g_count[h]) * kPage);
+    g_view[h] = nullptr;
+    g_view_own[h] = false;
 }
 
 long configured_pages() {
@@ -156,13 +209,16 @@ uint8_t int67_allocate(uint16_t pages, uint16_t* handle) {
     if (h > kHandles) return kNoHandle;
     g_used[h] = true;
     g_count[h] = pages;
+    // In a row where there is room, so the handle's pages need no mapping of their own.
+    g_first[h] = free_run(pages);
     uint16_t n = 0;
-    for (uint16_t p = 0; p < g_total && n < pages; ++p) {
+    for (uint16_t p = g_first[h] >= 0 ? uint16_t(g_first[h]) : 0; p < g_total && n < pages; ++p) {
         if (!g_owner[p]) {
             g_owner[p] = uint8_t(h);
             g_logical[p] = n++;
         }
     }
+    if (!make_view(h)) fail("cannot map the expanded memory");
     if (handle) *handle = h;
     return kOk;
 }
@@ -172,10 +228,10 @@ uint8_t int67_map(uint16_t handle, uint8_t physical, uint16_t logical) {
     if (!g_present) return kNoManager;
     if (!valid_handle(handle)) return kBadHandle;
     if (physical >= kPhysical) return kBadPhysical;
-    if (logical == 0xFFFF) return show_zero_page(physical) ? kOk : kNoManager;
+    if (logical == 0xFFFF) return show(physical, -1) ? kOk : kNoManager;
     int pool = logical < g_count[handle] ? pool_page(handle, logical) : -1;
     if (pool < 0) return kBadLogical;
-    return show_pool_page(physical, uint16_t(pool)) ? kOk : kNoManager;
+    return show(physical, pool) ? kOk : kNoManager;
 }
 
 uint8_t int67_free(uint16_t handle) {
@@ -185,19 +241,49 @@ uint8_t int67_free(uint16_t handle) {
     for (uint16_t pool = 0; pool < g_total; ++pool) {
         if (g_owner[pool] != handle) continue;
         for (int ph = 0; ph < kPhysical; ++ph)
-            if (g_shown[ph] == pool) show_zero_page(ph);
+            if (g_shown[ph] == pool) show(ph, -1);
         clear_pool_page(pool);
         g_owner[pool] = 0;
         g_logical[pool] = 0;
     }
+    drop_view(handle);
     g_used[handle] = false;
     g_count[handle] = 0;
     return kOk;
 }
 
+uint8_t* ems_view(uint16_t off, uint32_t* bytes) {
+    detail::machine_init();
+    if (!g_present) return nullptr;
+    const int ph = off >> 14;
+    const uint32_t in = off & (kPage - 1);
+    const int pool = g_shown[ph];
+    if (pool < 0) {
+        if (bytes) *bytes = uint32_t(kPage) - in;
+        return g_store + store_offset(g_total + ph) + in;
+    }
+    const uint16_t h = g_owner[pool], l = g_logical[pool];
+    if (bytes) *bytes = uint32_t(g_count[h] - l) * uint32_t(kPage) - in;
+    return g_view[h] + size_t(l) * kPage + in;
+}
+
 namespace detail {
 
-uint8_t* ems_frame() { return g_frame; }
+uint8_t* ems_frame() {
+    if (!g_present) return nullptr;
+    if (!g_frame_live) {
+        for (int ph = 0; ph < kPhysical; ++ph)
+            if (!map_frame_page(ph)) fail("cannot map the page frame");
+        g_frame_live = true;
+    }
+    return g_frame;
+}
+
+uint8_t* ems_physical(int physical) {
+    return g_present ? g_store + store_offset(backing(physical & 3)) : nullptr;
+}
+
+uint64_t ems_mapping_calls() { return g_calls; }
 
 void ems_attach() {
     const char* mode = std::getenv("KIT_EMS");
@@ -206,14 +292,15 @@ void ems_attach() {
         return;
     }
     long pages = configured_pages();
+    const size_t store = size_t(pages + kPhysical) * kPage;
     g_fd = memfd_create("kit-ems", MFD_CLOEXEC);
-    if (g_fd < 0 || ftruncate(g_fd, off_t(pages) * off_t(kPage)) != 0)
-        fail("cannot create the expanded memory");
+    if (g_fd < 0 || ftruncate(g_fd, off_t(store)) != 0) fail("cannot create the expanded memory");
+    void* all = mmap(nullptr, store, PROT_READ | PROT_WRITE, MAP_SHARED, g_fd, 0);
+    if (all == MAP_FAILED) fail("cannot map the expanded memory");
+    g_store = static_cast<uint8_t*>(all);
     void* frame = mmap(nullptr, kPhysical * kPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (frame == MAP_FAILED) fail("cannot reserve the page frame");
     g_frame = static_cast<uint8_t*>(frame);
-    for (int ph = 0; ph < kPhysical; ++ph)
-        if (!show_zero_page(ph)) fail("cannot map the page frame");
     g_total = uint16_t(pages);
     g_present = true;
     announce(true);

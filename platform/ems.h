@@ -22,12 +22,31 @@ uint8_t int67_allocate(uint16_t pages, uint16_t* handle);            // 43h
 uint8_t int67_map(uint16_t handle, uint8_t physical, uint16_t logical);  // 44h; FFFFh unmaps
 uint8_t int67_free(uint16_t handle);                                 // 45h
 
+// A lasting view of what the frame shows at D000:off: a host pointer to that byte of the logical
+// page mapped there, which keeps showing that page whatever the frame maps later. The handle's
+// following logical pages lie behind it in order, through its last page (*bytes, when given,
+// gets how many bytes that is; an unmapped physical page gives the rest of its own page).
+// nullptr without a manager or for a freed handle's page.
+//
+// Mapping is free while no program code holds a pointer into the frame itself: the frame is
+// made of real mappings (one system call a changed physical page) only from the first
+// real_ptr into it on. A program that reads its banks through views switches banks with no
+// system call at all.
+uint8_t* ems_view(uint16_t off, uint32_t* bytes = nullptr);
+
 }  // namespace pc
 
 namespace pc::detail {
 
-// The host address of the 64 KB page frame (D000:0000), nullptr without a manager. An unmapped
-// physical page shows a page of its own that no logical page backs.
+// The host address of the 64 KB page frame, nullptr without a manager; from the first call on
+// the frame follows every map call. An unmapped physical page shows a page of its own that no
+// logical page backs.
 uint8_t* ems_frame();
+
+// What physical page 0..3 shows, for byte access without the frame; nullptr without a manager.
+uint8_t* ems_physical(int physical);
+
+// Mapping system calls the manager has made (benchmarks and tests count them).
+uint64_t ems_mapping_calls();
 
 }  // namespace pc::detail

@@ -12,10 +12,6 @@
 #include "platform/vga.h"
 
 namespace pc {
-namespace detail {
-uint8_t* ems_frame();  // ems.cpp: the host address of the page frame, nullptr without a manager
-}
-
 namespace {
 
 constexpr uint32_t kLowEnd = 0x600;        // interrupt table, BIOS and DOS data
@@ -58,8 +54,9 @@ uint8_t peekb(uint16_t seg, uint16_t off) {
     if (lin < kVideoEnd) return vga_read(lin - kConvEnd);
     if (lin < kTextEnd) return g_text[lin - kVideoEnd];
     if (lin >= kFrame && lin < kFrameEnd) {
-        uint8_t* f = detail::ems_frame();
-        return f ? f[lin - kFrame] : 0xFF;
+        // Byte access goes to the page shown, not through the frame: no mapping needed for it.
+        const uint8_t* page = detail::ems_physical(int((lin - kFrame) >> 14));
+        return page ? page[(lin - kFrame) & 0x3FFF] : 0xFF;
     }
     return g_rom[lin - kTextEnd];
 }
@@ -76,7 +73,8 @@ void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
     } else if (lin < kTextEnd) {
         g_text[lin - kVideoEnd] = value;
     } else if (lin >= kFrame && lin < kFrameEnd) {
-        if (uint8_t* f = detail::ems_frame()) f[lin - kFrame] = value;
+        if (uint8_t* page = detail::ems_physical(int((lin - kFrame) >> 14)))
+            page[(lin - kFrame) & 0x3FFF] = value;
     }
     // ROM: writes are dropped.
 }
@@ -160,7 +158,7 @@ uint32_t real_bytes(uint16_t seg, uint16_t off) {
     if (lin < kConvEnd) end = lin < kLowEnd ? kLowEnd : kConvEnd;
     else if (lin < kVideoEnd) return 0;
     else if (lin < kTextEnd) end = kTextEnd;
-    else if (lin >= kFrame && lin < kFrameEnd && detail::ems_frame()) end = kFrameEnd;
+    else if (lin >= kFrame && lin < kFrameEnd && detail::ems_physical(0)) end = kFrameEnd;
     else return 0;
     uint32_t in_segment = 0x10000u - off;  // the segment's offsets wrap
     uint32_t n = end - lin;

@@ -480,15 +480,15 @@ void load_common_data(SystemState& sys) {
     render_banks.map_world = ems_map_world;
     render_banks.map_bank1 = ems_map_bank1;
     render_banks.map_bank2 = ems_map_bank2;
-    render_banks.bank1 = ems_ptr(0);
-    render_banks.bank2 = ems_ptr(0);
 
     ems_map_bank1();
+    render_banks.bank1 = ems_ptr(0);
     ok = read_exact(h, ems_ptr(FRONT_BLOCK_AT), front);
     ems_map_world();
     if (!ok) fail("the front wall patches are cut short");
     build_front_table(front);
     ems_map_bank2();
+    render_banks.bank2 = ems_ptr(0);
     ok = read_exact(h, ems_ptr(SIDE_BLOCK_AT), side);
     ems_map_world();
     if (!ok) fail("the side wall patches are cut short");

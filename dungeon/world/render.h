@@ -3,10 +3,10 @@
 // doubled. While it draws it finds what lies under the mouse pointer (the pick).
 //
 // Binding for the start-up (load_common_data): read the blocks into the banks, point
-// render_banks at the page frame and the bank switches, then call build_front_table,
-// build_side_table and build_plane_table with the block sizes from the PatchDirectory; each
-// returns false for a block that does not hold whole, well-formed patches (the view then draws
-// nothing from that block). The Parts that draw things in the view hook in through
+// render_banks at the banks (views taken while each is mapped) and the bank switches, then call
+// build_front_table, build_side_table and build_plane_table with the block sizes from the
+// PatchDirectory; each returns false for a block that does not hold whole, well-formed patches
+// (the view then draws nothing from that block). The Parts that draw things in the view hook in through
 // render_hooks.
 #pragma once
 #include <cstddef>

@@ -80,7 +80,9 @@ void ems_map_world() { map_bank(0); }
 void ems_map_bank1() { map_bank(1); }
 void ems_map_bank2() { map_bank(2); }
 
-uint8_t* ems_ptr(uint16_t off) { return pc::real_ptr(ems_frame_segment, off); }
+// Through the manager's lasting view of the bank rather than the frame: every pointer is used
+// with its bank mapped, and the renderer's bank switches then cost no system call.
+uint8_t* ems_ptr(uint16_t off) { return pc::ems_view(off); }
 
 void set_bank0_regions() {
     bank0.monster_records = ems_ptr(BANK0_MONSTER_RECORDS);

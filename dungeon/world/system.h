@@ -24,7 +24,8 @@ void ems_map_world();
 void ems_map_bank1();
 void ems_map_bank2();
 
-// Host pointer to page-frame offset off of the bank mapped now.
+// Host pointer to page-frame offset off of the bank mapped now; it stays on that bank when
+// another one is mapped.
 uint8_t* ems_ptr(uint16_t off);
 
 // Bank 0 regions (page-frame offsets).

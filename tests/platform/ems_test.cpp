@@ -32,7 +32,29 @@ void probe_and_exit(const char* what) {
     add("status", pc::int67_status());
     add("frame", pc::int67_page_frame(&seg));
     add("count", pc::int67_unallocated(&free_pages, &total));
-    if (std::strcmp(what, "handles") == 0) {
+    if (std::strcmp(what, "calls") == 0) {
+        // Bank switches as the dungeon program makes them, first with no pointer into the frame
+        // held, then with one: the mapping system calls each part costs.
+        pc::int67_allocate(12, &handle);
+        auto banks = [&] {
+            for (int n = 0; n < 10; ++n)
+                for (int bank : {1, 0, 2, 0, 0})
+                    for (int ph = 0; ph < 4; ++ph)
+                        pc::int67_map(handle, uint8_t(ph), uint16_t(bank * 4 + ph));
+        };
+        const uint64_t c0 = pc::detail::ems_mapping_calls();
+        banks();
+        pc::pokeb(kFrame, 0x10, 0x5A);
+        *pc::ems_view(0x20) = pc::peekb(kFrame, 0x10);
+        const uint64_t c1 = pc::detail::ems_mapping_calls();
+        pc::real_ptr(kFrame, 0);
+        const uint64_t c2 = pc::detail::ems_mapping_calls();
+        banks();
+        const uint64_t c3 = pc::detail::ems_mapping_calls();
+        std::snprintf(b, sizeof b, " unheld=%u taken=%u held=%u", unsigned(c1 - c0),
+                      unsigned(c2 - c1), unsigned(c3 - c2));
+        out += b;
+    } else if (std::strcmp(what, "handles") == 0) {
         unsigned got = 0;
         uint8_t r = 0;
         while ((r = pc::int67_allocate(1, &handle)) == 0 && got < 1000) ++got;
@@ -241,6 +263,39 @@ TEST(Ems, PointerIntoTheFrameSeesTheNewlyMappedPage) {
     }
 }
 
+// A view stays on the logical page the frame showed when it was taken, with the handle's next
+// pages behind it in order, also when its pages lie scattered in the manager's store.
+TEST(Ems, ViewsStayOnTheirPagesInLogicalOrder) {
+    Handle a(2), b(2), c(uint16_t(free_now() - 3));
+    ASSERT_EQ(pc::int67_free(b.h), 0);
+    b.h = 0;
+    Handle d(5);  // two pages where b's were, three at the end of the store
+    for (const Handle* h : {&a, &d}) {
+        SCOPED_TRACE(h == &a ? "pages in a row" : "scattered pages");
+        const uint16_t pages = h == &a ? 2 : 5;
+        ASSERT_EQ(pc::int67_map(h->h, 1, 0), 0);
+        uint32_t bytes = 0;
+        uint8_t* v = pc::ems_view(0x4010, &bytes);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(bytes, pages * 0x4000u - 0x10);
+        for (uint16_t l = 0; l < pages; ++l) v[l * 0x4000 + 7] = uint8_t(0x30 + l + pages);
+        ASSERT_EQ(pc::int67_map(c.h, 1, 1), 0);  // the frame moves on; the view does not
+        EXPECT_EQ(v[7], 0x30 + pages);
+        for (uint16_t l = 0; l < pages; ++l) {
+            ASSERT_EQ(pc::int67_map(h->h, 2, l), 0);
+            EXPECT_EQ(frame_byte(2, 0x17), 0x30 + l + pages) << "logical page " << l;
+        }
+    }
+    // An unmapped physical page gives a view of its own page.
+    ASSERT_EQ(pc::int67_map(a.h, 3, 0xFFFF), 0);
+    uint32_t bytes = 0;
+    uint8_t* own = pc::ems_view(0xC100, &bytes);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(bytes, 0x3F00u);
+    own[0] = 0x6D;
+    EXPECT_EQ(frame_byte(3, 0x100), 0x6D);
+}
+
 TEST(Ems, HandlesHaveTheirOwnPages) {
     Handle a(2), b(2);
     ASSERT_EQ(pc::int67_map(a.h, 0, 0), 0);
@@ -348,13 +403,17 @@ TEST(Ems, SettingsOfTheManager) {
          "name=EMMXXXX0"},
         {"handles", {"KIT_EMS_PAGES=300"}, 0,
          "status=00 frame=00 count=00 handles=255 then=85 name=EMMXXXX0"},
+        // 50 bank switches of four map calls each, 40 of them changes: free until a pointer
+        // into the frame is taken, one call a changed physical page after.
+        {"calls", {}, 0,
+         "status=00 frame=00 count=00 unheld=0 taken=4 held=160 name=EMMXXXX0"},
         {"basic", {"KIT_EMS_PAGES=2049"}, 1, nullptr},
         {"basic", {"KIT_EMS_PAGES=-1"}, 1, nullptr},
         {"basic", {"KIT_EMS_PAGES=12abc"}, 1, nullptr},
         {"basic", {"KIT_EMS_PAGES=99999999999999999999"}, 1, nullptr},
     };
     for (const ProbeCase& c : cases) {
-        SCOPED_TRACE(c.settings[0]);
+        SCOPED_TRACE(c.settings.empty() ? c.what : c.settings[0]);
         ProbeRun r = run_probe(c.what, c.settings);
         EXPECT_EQ(r.code, c.code) << r.err;
         if (c.out) {
