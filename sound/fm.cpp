@@ -16,6 +16,10 @@ constexpr uint16_t kHeld = 0xFFFF;  // a countdown that never runs out
 constexpr unsigned kBankBytes = FM_BANK_COUNT * FM_INSTRUMENT_BYTES;
 constexpr uint16_t kTimerDivisor = 1193;  // about 1000.15 Hz
 constexpr uint16_t kChainEvery = 54;      // the old 18.2 Hz handler, every 54 ms
+// A chip write takes about 43 us (its status reads). A song step may write up to about 190
+// registers, more than a millisecond holds; every tick pays for this many of them and the
+// next step waits until the last one is paid, so the music takes at most half the machine.
+constexpr uint32_t kWritesPerTick = 11;
 
 constexpr uint8_t kOperator[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
 constexpr uint8_t kSingleOperator[11] = {0, 0, 0, 0, 0, 0, 0, 0x14, 0x12, 0x15, 0x11};
@@ -209,12 +213,17 @@ void song_step() {
 void timer_isr() {
     FM.ms_counter = uint16_t(FM.ms_counter + 1);
     if (FM.playing) {
+        FM.write_debt = FM.write_debt > kWritesPerTick ? FM.write_debt - kWritesPerTick : 0;
         FM.accumulator += FM.step;
-        if (FM.accumulator >= 10000) {
+        if (FM.accumulator >= 10000 && FM.write_debt == 0) {
             FM.accumulator -= 10000;
             // At most one tick an interrupt: do not let the excess of the fastest rates pile up.
             if (FM.accumulator >= 10000) FM.accumulator = 9999;
+            const uint32_t before = FM.writes;
             MUSICTICK();
+            FM.write_debt = FM.writes - before;
+        } else if (FM.accumulator >= 20000) {
+            FM.accumulator = 19999;  // a step waiting for its turn stays due, one step only
         }
     }
     if (++FM.chain_counter >= kChainEvery) {
@@ -259,6 +268,7 @@ uint8_t fm_scaled_level(uint8_t level, uint8_t volume) {
 
 void OPLOUT(uint8_t reg, uint8_t value) {
     pc::InterruptGuard guard;
+    ++FM.writes;
     pc::outportb(kIndexPort, reg);
     for (int i = 0; i < 6; ++i) pc::inportb(kIndexPort);
     pc::outportb(kDataPort, value);
@@ -418,6 +428,7 @@ int MUSICPLAY(const char* path) {
         OPLOUT(0xC7, 0x0D);
         OPLOUT(0xC8, 0x0D);
     }
+    FM.write_debt = 0;
     timer_start();
     FM.playing = 1;
     return 0;

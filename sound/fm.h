@@ -51,6 +51,8 @@ struct FmDriver {
     uint32_t step, accumulator;
     volatile uint16_t ms_counter;
     uint16_t chain_counter;
+    uint32_t writes;                 // chip writes so far
+    uint32_t write_debt;             // writes of the last song step not yet paid for by ticks
     uint16_t instruments;            // offset of the song's instrument list
     uint8_t* bank;                   // FM_BANK_COUNT x 10 bytes
     uint8_t* song;                   // FM_SONG_MAX bytes

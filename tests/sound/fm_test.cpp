@@ -271,6 +271,31 @@ TEST_F(FmSong, ANoteWithoutAFrequencyIsStillKeyedOff) {
     EXPECT_NEAR(double(off->t - on[0].t), 2 * 124223.0, 2500.0);
 }
 
+TEST_F(FmSong, ASongThatWritesMoreThanATickHoldsLeavesTheProgramItsTime) {
+    // 1000 steps a second, and on every step each of the nine channels changes its instrument
+    // and plays a new note: about 135 chip writes, some 6 ms, a step.
+    Song s;
+    s.ticks = 60;
+    s.tempo = 1000;
+    Channel c{{0}, {{0xE4}}};
+    for (int i = 0; i < 100; ++i) {
+        c.patterns[0].push_back(0x11);
+        c.instrument.insert(c.instrument.end() - 1, {uint8_t(i & 1), 1});
+    }
+    s.channels.assign(9, c);
+    s.instruments = {2, 3};
+    ASSERT_LE(s.bytes().size(), size_t(FM_SONG_MAX));
+    ASSERT_EQ(play(s), 0);
+    const uint64_t start = pc::now_us();
+    for (int i = 0; i < 200; ++i) {
+        pc::detail::charge_us(100);  // the program's own work up to its next safe point
+        pc::InterruptGuard g;
+    }
+    // 20 ms of the program's work: the music takes no more than about as much again.
+    EXPECT_LT(pc::now_us() - start, 50000u);
+    EXPECT_GE(keyons(0).size(), 2u);  // and goes on
+}
+
 TEST_F(FmSong, PercussionChannelsUseTheRhythmRegister) {
     Song s;
     s.mode = 0;
