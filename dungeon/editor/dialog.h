@@ -32,6 +32,10 @@ inline void drop_clicks() {
     MOUSE::r_on();
 }
 
+inline void wait_left_release() {
+    while (MOUSE::l()) pc::idle();
+}
+
 inline void pointer_position(int* x, int* y) {
     pc::InterruptGuard guard;
     *x = MOUSE::x();

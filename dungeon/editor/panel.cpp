@@ -94,10 +94,6 @@ const char* const kRemoveFront = JOHAB("\n\r\a우선 정면의 벽을 없애 주
 
 bool holding_item() { return hand_mode == HAND_TAKE && held_item > 0; }
 
-void wait_left_release() {
-    while (MOUSE::l()) pc::idle();
-}
-
 void place_door(int command, const FrontCell& f, int own, int front) {
     const int y = etc_data.y;
     if (front == 1 || is_holoscope(front)) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dungeon/editor/map_mode.h"
 #include "dungeon/world/devices.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/icons.h"
@@ -408,7 +409,12 @@ void set_hand_mode(int mode) {
         if (!editing()) {
             world_message(JOHAB("지도를 갖고 있지 않다."));
             effect('P');
+            return;
         }
+        menu_save();
+        map_edit_mode();
+        menu_restore();
+        draw_menu(1);
         return;
     default:
         break;
