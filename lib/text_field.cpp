@@ -341,7 +341,9 @@ void TextLine::init(char* text, int width, int maxlen) {
 }
 
 char* TextLine::edit() {
-    _rscode = int16_t(EDITSTR(_x, _y * 16, _strpt, _vlen, 1, _attr));
+    // A field wider than its buffer edits no more than the buffer holds (maxlen bytes).
+    const int size = _vlen < _maxlen + 1 ? _vlen : _maxlen + 1;
+    _rscode = int16_t(EDITSTR(_x, _y * 16, _strpt, size, 1, _attr));
     return _strpt;
 }
 

@@ -284,6 +284,11 @@ TEST_F(Field, WeditFieldRefusesWhatPassesItsVisibleLength) {
     type({"text \"abcdefghijklmno\"", "key Enter"});
     line.wedit("", buf, 64, 1, 1, 12, 3);
     EXPECT_STREQ(buf, "abcdefg");  // width 12: 8 visible cells, 7 bytes
+    // A box wider than the buffer: the buffer's size holds.
+    char small[11] = "";
+    type({"text \"abcdefghijklmno\"", "key Enter"});
+    line.wedit("", small, 10, 1, 1, 40, 3);
+    EXPECT_STREQ(small, "abcdefghij");
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// The editor framework: the skeleton every data editor (and the picture-help page) is built on.
+// Start-up and shut-down (SYSINIT, SYSRESET), the function-key bar on text row 25 with its
+// keyboard-interrupt hook and its Shift row, the guide line on row 24, pop-up menus and yes/no
+// boxes, in-place text fields, the critical-error handler, the COMMON.DAT opener, the palette
+// check and the hand-over to the pixel editor, and the DOS command through COMMAND.COM.
+//
+// Every screen is the 640 x 400 graphics page with the 80 x 25 text console on it; the editors
+// take no mouse input.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "dungeon/world/records.h"
+#include "lib/filer.h"
+#include "lib/text_field.h"
+
+class BgmPlayer;
+
+// ---- Globals ---------------------------------------------------------------------------------
+
+// A label table: 20 labels of 7 characters (the command key, then the text beside it); 0-9 are
+// shown normally, 10-19 while a Shift key is held.
+using LabelTable = const char* const*;
+extern LabelTable FPT;  // the labels now shown; null: no bar (row 25 cleared)
+extern int funcrev1, funcrev2;  // the labels marked as the running command, -1 none
+extern int PAL[3][16][3];  // the three palette sets of PALET.DAT: set, colour, red/green/blue
+extern ZKENV SETTINGS;     // the settings record of ZK.ENV; its pmode picks the set of PAL
+extern uint8_t DISKERRMODE;  // 1: the critical-error handler offers only Retry
+extern const char* const errmes[16];  // DOS's critical-error texts by error code
+extern TextLine TEXTLINE;
+extern Filer FL;
+
+// What a program adds to the skeleton. Its three catalogue loads run in order in SYSINIT,
+// each given the open COMMON.DAT; the three frees in SYSRESET. A program with sound points
+// SOUND at its front end. Unset entries do nothing.
+struct EditorProgram {
+    void (*load[3])(int common_handle);
+    void (*free[3])();
+    BgmPlayer* sound;
+};
+extern EditorProgram PROGRAM;
+
+// ---- Start-up and shut-down ------------------------------------------------------------------
+
+// reload 1: only the catalogue data (around a child program).
+void SYSINIT(int reload);
+void SYSRESET(int reload);
+
+// The pieces of the start-up, for a program whose start-up differs (the help page): the
+// locator and the critical-error handler; ZK.ENV and PALET.DAT read (a missing or damaged one
+// ends the program with its message and exit code 1); the graphics screen, the palette set of
+// the settings, the fonts, the empty key bar and the keyboard hook, Ctrl-Break ignored.
+void framework_locate();
+void framework_read_settings();
+void framework_screen_on();
+// The screen off again: the keyboard vector back, text mode, the fonts freed, normal cursor.
+void framework_screen_off();
+// Whether the graphics screen with its fonts is up (before it, messages go to the text screen).
+bool framework_screen_is_up();
+
+// A program ends: the screen is put back first when it is up, then msg (when given) goes to
+// standard output and the program exits with code.
+[[noreturn]] void framework_exit(const char* msg, int code);
+
+void PUTFUNC();
+void setfunc();  // the keyboard interrupt hook
+int dummy2();    // the Ctrl-Break handler: ignored
+int ehandler(int errval, int ax, int bp, int si);  // 1 retry, -1 the DOS call fails
+void GCLS();
+
+// ---- Guide line and messages -----------------------------------------------------------------
+
+void LINE3(int attr);
+void GUIDEMESS(const char* msg, int attr);
+// error on the guide line in attribute 10 with a bell, a key, then guide in attr.
+void ERRMESS(const char* guide, int attr, const char* error);
+void FKEYREV(int n);
+
+// ---- Dialogs ---------------------------------------------------------------------------------
+
+// Entries "K:text", ending with an empty string. The 1-based entry chosen, -1 for Esc.
+int MENUBOX(int x, int y, const char* const* entries, const char* title, const char* foot);
+// 0 the left button, 1 the right one, -1 Esc.
+int YESNOBOX(const char* msg, const char* left, const char* right, int initial);
+const char* PADSTR(const char* s, int width);
+void FIELDEDIT(char* s, int x, int y, int width, int mode);
+int GRPPIXEL(int x, int y);
+// Frames cell n (0-219) of the pickers' 20 x 11 grid of 32 x 16 cells on the drawn page in XOR:
+// drawn twice, it is gone.
+void __cellbox(int n, int colour);
+// Text rows 1-24 saved, and put back: the cells that changed, or every cell (after a program
+// that drew over the whole screen).
+void save_text_rows();
+void restore_text_rows();
+void redraw_text_rows();
+
+// ---- COMMON.DAT ------------------------------------------------------------------------------
+
+// Opens COMMON.DAT for reading and writing, asking again until it opens; returns 1.
+int OPENCOMMON();
+extern int COMMON_HANDLE;
+// A catalogue load's region of COMMON.DAT into a new far buffer (the program ends with "\aNot
+// Enough Memory." when none can be had, or with a message when the file is too short).
+uint8_t* load_common_region(int handle, uint32_t offset, uint32_t size);
+// An editor's write of a region: open, seek, write, close, every count checked. A failure is
+// told on the guide line (then guide comes back) and gives false.
+bool write_common_region(uint32_t offset, const void* bytes, uint32_t size, const char* guide, int attr);
+
+// ---- Palette check and the pixel editor ------------------------------------------------------
+
+// The active set (PAL[pmode]) against the palette mailbox; a difference is settled with the user.
+void PALETCHECK();
+// The three sets of PAL into FLFN(name), whole through a temporary file; false (the old file
+// kept) when it cannot be written.
+bool PALETWRITE(const char* name);
+
+// The editor's side of a PIXPAINT run on the rectangle x, y, w, h (logical coordinates of the
+// shown page): the palette to the mailbox, the text rows kept, the catalogue data freed (when
+// reload_catalogue), the bar hidden, page 1 to "pagesave", PIXPAINT started and waited for,
+// the catalogue read again, the text rows redrawn and the picture copied back from (0, 200) to
+// (x, y). False, with nothing started, when page 1 cannot be saved (told on the guide line).
+// The editor then takes the picture into its record, redraws its screen and calls
+// pixpaint_finish.
+bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue);
+// The palette check, the bar back and page 1 loaded again from "pagesave".
+void pixpaint_finish();
+
+// ---- DOS command -----------------------------------------------------------------------------
+
+// The X key of the list screens: a command line typed and run through COMMAND.COM.
+void dos_command();

@@ -1,0 +1,70 @@
+// Tests that run a kit program as a user has it installed: a scratch directory (drive C:) with a
+// copy of the built starter kit in KIT, the program beside its files, a headless run with a
+// script, and its screenshots held against reference images (expect_screen).
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/kit.h"
+#include "tests/support/run.h"
+
+namespace testsupport {
+
+class KitProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = make_temp_dir("kp");
+        ASSERT_FALSE(root.empty()) << "no temporary directory";
+        kit = root / "KIT";
+        ASSERT_TRUE(copy_starter_kit(kit)) << "the starter kit is not built";
+    }
+    // A failed test's run stays for a look, as does every run with KIT_KEEP_RUNS set.
+    void TearDown() override {
+        if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) std::filesystem::remove_all(root);
+    }
+
+    // The built program `prog` installed in dir (the kit by default) under the name `as`.
+    void install(const char* prog, const char* as = nullptr, std::filesystem::path dir = {}) {
+        namespace fs = std::filesystem;
+        if (dir.empty()) dir = kit;
+        const fs::path from = fs::path(KIT_BIN_DIR) / prog, to = dir / (as ? as : prog);
+        std::error_code ec;
+        fs::create_hard_link(from, to, ec);
+        if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    }
+
+    // prog run headless in dir (the kit by default) with the script, ZORVIKDIR unset and drive
+    // C: the scratch directory, plus the settings (NAME=value); its exit code, -1 when it did
+    // not exit. What it printed is in output().
+    int run(const char* prog, const std::string& script, const std::vector<std::string>& settings = {},
+            int max_seconds = 60, std::filesystem::path dir = {}) {
+        if (dir.empty()) dir = kit;
+        const std::filesystem::path script_file = root / "script.txt";
+        spit(script_file, script);
+        std::string env;
+        for (const std::string& s : settings) env += " '" + s + "'";
+        const std::string cmd = "cd '" + dir.string() + "' && " + headless_env({"ZORVIKDIR"}) +
+                                " KIT_DRIVE_C='" + root.string() + "' KIT_MAX_SECONDS=" +
+                                std::to_string(max_seconds) + " KIT_SCRIPT='" + script_file.string() +
+                                "'" + env + " ./" + prog + " >'" + (root / "out.txt").string() + "' 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string output() const { return slurp_text(root / "out.txt"); }
+
+    std::filesystem::path shot_path(const std::string& name) const { return root / (name + ".png"); }
+    // The script line that takes the screenshot `name`.
+    std::string shot(const std::string& name) const {
+        return "screenshot " + shot_path(name).string() + "\n";
+    }
+
+    std::filesystem::path root, kit;
+};
+
+}  // namespace testsupport
