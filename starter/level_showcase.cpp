@@ -5,6 +5,8 @@
 
 #include "editors/formats/common_dat.h"
 #include "editors/formats/cut_sprite.h"
+#include "editors/formats/charctor.h"
+#include "editors/formats/item_record.h"
 #include "lib/johab.h"
 #include "starter/draw.h"
 #include "starter/icons.h"
@@ -87,25 +89,56 @@ uint8_t* event(LevelRecord& r, int n, int kind, std::initializer_list<int> p, in
 }  // namespace
 
 void add_showcase_items(uint8_t* records) {
+    using namespace formats;
+    auto plain = [](const char* name, int weight, int size, int kind) {
+        ItemRecord r;
+        std::strcpy(r.name, name);
+        r.weight = uint16_t(weight);
+        r.size = int8_t(size);
+        r.kind = uint8_t(kind);
+        return r;
+    };
+    // A weapon and a shield worn on the arm, and a chest that holds eight items; each with the
+    // ranges an item editor's user sets, so that the editors have a full record to show.
+    ItemRecord sword = plain(JOHAB("장검"), 30, 6, KIND_ORDINARY);
+    sword.sharpness = 120, sword.min_sharpness = 20, sword.max_sharpness = 200;
+    sword.hardness = 90, sword.min_hardness = 10, sword.max_hardness = 150;
+    sword.min_weight = 10, sword.max_weight = 60;
+    sword.temperature = 20, sword.min_temperature = -40, sword.max_temperature = 800;
+    sword.max_entropy = 200, sword.sharpness_change = -1;
+    sword.hold_ease = 180, sword.throw_ease = 40, sword.shock_resistance = 120;
+    sword.bonus[PRM_ST] = 5, sword.equip = WEAR_ARM, sword.sound = 'X' - 64;
+    sword.rules[RULE_MIN_SHARPNESS] = ITEM_STONE;
+    sword.rules[RULE_MAX_TEMPERATURE] = RULE_VANISH;
+    ItemRecord shield = plain(JOHAB("나무 방패"), 45, 7, KIND_ORDINARY);
+    shield.hardness = 140, shield.min_hardness = 5, shield.max_hardness = 300;
+    shield.min_weight = 20, shield.max_weight = 90;
+    shield.temperature = 20, shield.min_temperature = -40, shield.max_temperature = 300;
+    shield.max_entropy = 150, shield.hardness_change = -2;
+    shield.hold_ease = 90, shield.throw_ease = 10, shield.shock_resistance = 200;
+    shield.bonus[PRM_RHP] = 6, shield.bonus[PRM_DX] = -1, shield.equip = WEAR_ARM;
+    shield.sound = 'X' - 64, shield.rules[RULE_MAX_TEMPERATURE] = RULE_VANISH;
+    ItemRecord chest = plain(JOHAB("나무 상자"), 120, 12, KIND_ORDINARY);
+    chest.hardness = 100, chest.max_hardness = 200, chest.capacity = 8;
+    chest.min_weight = 60, chest.max_weight = 400, chest.max_temperature = 300;
+    chest.max_entropy = 255, chest.shock_resistance = 150, chest.sound = 'X' - 64;
     const struct {
         int slot;
-        const char* name;
-        int weight, size, kind;  // 0.1 kg
+        ItemRecord record;
     } defs[] = {
-        {KEY, JOHAB("놋쇠 열쇠"), 1, 1, 0},        {STONE, JOHAB("돌"), 50, 2, 0},
-        {ITEM_SCROLL, JOHAB("두루마리"), 2, 1, 1}, {ITEM_VESSEL, JOHAB("빈 병"), 3, 1, 2},
-        {ITEM_POTION, JOHAB("비약"), 5, 1, 3},     {ITEM_PENCIL, JOHAB("연필"), 1, 1, 8},
-        {ITEM_RED_PENCIL, JOHAB("빨간 색연필"), 1, 1, 9},
-        {ITEM_BLUE_PENCIL, JOHAB("파란 색연필"), 1, 1, 10},
+        {KEY, plain(JOHAB("놋쇠 열쇠"), 1, 1, KIND_ORDINARY)},
+        {STONE, plain(JOHAB("돌"), 50, 2, KIND_ORDINARY)},
+        {ITEM_SCROLL, plain(JOHAB("두루마리"), 2, 1, KIND_SCROLL)},
+        {ITEM_VESSEL, plain(JOHAB("빈 병"), 3, 1, KIND_VESSEL)},
+        {ITEM_POTION, plain(JOHAB("비약"), 5, 1, KIND_LIQUID)},
+        {ITEM_PENCIL, plain(JOHAB("연필"), 1, 1, KIND_PENCIL)},
+        {ITEM_RED_PENCIL, plain(JOHAB("빨간 색연필"), 1, 1, KIND_RED_PENCIL)},
+        {ITEM_BLUE_PENCIL, plain(JOHAB("파란 색연필"), 1, 1, KIND_BLUE_PENCIL)},
+        {ITEM_SWORD, sword},
+        {ITEM_SHIELD, shield},
+        {ITEM_CHEST, chest},
     };
-    for (const auto& d : defs) {
-        uint8_t* r = records + d.slot * 112;
-        std::memset(r, 0, 112);
-        std::strcpy(reinterpret_cast<char*>(r), d.name);
-        put16(r + 81, d.weight);
-        r[103] = uint8_t(d.size);
-        r[66] = uint8_t(d.kind);
-    }
+    for (const auto& d : defs) write_item_record(d.record, records + d.slot * ItemRecord::SIZE);
 }
 
 namespace {
@@ -183,6 +216,52 @@ formats::PixelBox stone_picture() {
     return b;
 }
 
+formats::PixelBox sword_picture() {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    fill(b, 38, 33, 50, 4, 7);   // blade
+    line(b, 38, 33, 87, 33, 15);
+    line(b, 88, 34, 91, 35, 7);  // point
+    line(b, 88, 35, 90, 36, 8);
+    fill(b, 34, 28, 4, 14, 10);  // guard
+    fill(b, 22, 33, 12, 4, 1);   // grip
+    disc(b, 20, 35, 3, 2, 10);   // pommel
+    return b;
+}
+
+// Wood is the brown of the walls' stone colours, iron the grey of the dither.
+formats::PixelBox shield_picture() {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    disc(b, 56, 26, 22, 15, 1);
+    disc(b, 56, 26, 20, 14, 14);
+    disc(b, 56, 26, 17, 11, 2);
+    for (int x = 44; x <= 68; x += 8) line(b, x, 16, x, 36, 1);
+    disc(b, 56, 26, 5, 3, 7);
+    b.set(55, 25, 15);
+    return b;
+}
+
+formats::PixelBox chest_picture() {
+    formats::PixelBox b(formats::ITEM_CHAIN.near_w, formats::ITEM_CHAIN.near_h);
+    fill(b, 24, 12, 64, 10, 2);  // lid
+    frame(b, 24, 12, 64, 10, 1);
+    fill(b, 24, 22, 64, 20, 14);  // body
+    frame(b, 24, 22, 64, 20, 1);
+    fill(b, 24, 21, 64, 2, 7);   // iron band
+    for (int x : {40, 70}) fill(b, x, 12, 3, 30, 7);
+    fill(b, 53, 20, 6, 7, 10);   // lock
+    b.set(56, 24, 0);
+    return b;
+}
+
+std::vector<std::string> shield_icon() {
+    return {
+        "........................", "........11111111........", "......11eeeeeeee11......",
+        ".....1ee22222222ee1.....", ".....1e2222772222e1.....", ".....1e22227f72222e1....",
+        ".....1e2222772222e1.....", "......1e22222222e1......", ".......1ee2222ee1.......",
+        "........11eeee11........", "..........1111..........", "........................",
+    };
+}
+
 // A 24 x 12 hand icon: planes 0-3 of 12 rows x 3 bytes.
 void put_icon(uint8_t* cell, const std::vector<std::string>& rows) {
     formats::PixelBox b(24, 12);
@@ -215,6 +294,9 @@ void add_showcase_pictures(std::vector<uint8_t>& f) {
         {ITEM_PENCIL, pencil_picture(14), pencil_icon('e')},
         {ITEM_RED_PENCIL, pencil_picture(12), pencil_icon('c')},
         {ITEM_BLUE_PENCIL, pencil_picture(9), pencil_icon('9')},
+        {ITEM_SWORD, sword_picture(), symbol(SYM_SWORD, '8')},
+        {ITEM_SHIELD, shield_picture(), shield_icon()},
+        {ITEM_CHEST, chest_picture(), symbol(SYM_CHEST, '8')},
     };
     for (const auto& it : items) {
         std::vector<uint8_t> chain = build_sprite_chain(it.picture, ITEM_CHAIN);

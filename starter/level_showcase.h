@@ -11,10 +11,10 @@ namespace starter {
 
 // The item definitions of the starter catalogue, by slot: the showcase's key and stone, a
 // scroll and a potion that name the kit's spells, the empty vessel the editor makes potions
-// from, and the three pencils that write on text walls.
+// from, the three pencils that write on text walls, a sword, a shield and a chest.
 enum ShowcaseItem : int {
     ITEM_KEY = 1, ITEM_STONE, ITEM_SCROLL, ITEM_VESSEL, ITEM_POTION, ITEM_PENCIL, ITEM_RED_PENCIL,
-    ITEM_BLUE_PENCIL,
+    ITEM_BLUE_PENCIL, ITEM_SWORD, ITEM_SHIELD, ITEM_CHEST, KIT_ITEMS_END
 };
 // Their ItemRecords into the 200 records.
 void add_showcase_items(uint8_t* item_records);

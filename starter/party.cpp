@@ -115,10 +115,7 @@ Charctor make_character(const Person& p) {
         s.tp = int8_t(p.type);
     }
     c.prm[PRM_WT].nw = c.prm[PRM_WT].n = int16_t(p.weight);
-    // The run-time values as the character editor resets them.
-    c.wtold = c.prm[PRM_WT].nw;
-    c.hp = c.prm[PRM_MHP].nw;
-    c.mp = c.prm[PRM_MMP].nw;
+    reset_runtime_values(c);
     return c;
 }
 

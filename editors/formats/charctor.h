@@ -69,4 +69,23 @@ static_assert(Charctor::BUF + sizeof(Charctor{}.buf) == Charctor::SIZE);
 void read_charctor(const uint8_t* p, Charctor& c);
 void write_charctor(const Charctor& c, uint8_t* p);
 
+// Growth types (Prm::tp) and the random numbers 0-2 that each level of the bands 0-9, 10-19
+// and 20 and above adds to a rolled stat.
+constexpr int GROWTH_TYPES = 5;
+constexpr uint8_t GROWTH_DRAWS[GROWTH_TYPES][3] = {
+    {4, 4, 4},  // 0 average
+    {8, 3, 3},  // 1 early developer
+    {3, 8, 5},  // 2 late bloomer
+    {8, 8, 6},  // 3 genius
+    {2, 2, 2},  // 4 hopeless
+};
+
+// A stat rolled anew after its level or type changed: 3 to 6, then for every level below lv
+// the sum of its band's draws, at least 1; the base value follows. random(n) gives 0..n-1. A
+// type outside 0-4 (a damaged record) rolls as type 0.
+void roll_stat(Prm& s, int (*random)(int));
+
+// The run-time values that follow the stats: the weight at the last reset, HP and MP full.
+void reset_runtime_values(Charctor& c);
+
 }  // namespace formats

@@ -13,10 +13,12 @@
 #include "editors/formats/common_dat.h"
 #include "editors/formats/common_file.h"
 #include "editors/formats/cut_sprite.h"
+#include "editors/formats/item_record.h"
 #include "editors/formats/le.h"
 #include "editors/formats/level_graphics.h"
 #include "editors/formats/magic_record.h"
 #include "platform/dos.h"
+#include "platform/rtl.h"
 #include "tests/support/files.h"
 
 using namespace formats;
@@ -224,6 +226,115 @@ TEST(Charctor, EveryByteSurvivesARoundTrip) {
     std::vector<uint8_t> out(Charctor::SIZE);
     write_charctor(c, out.data());
     EXPECT_EQ(out, b);
+}
+
+// A generator whose draws the test sets: each call gives the next value, kept inside 0..n-1.
+struct Draws {
+    static inline std::vector<int> values;
+    static inline size_t next = 0, calls = 0;
+    static int draw(int n) {
+        calls++;
+        const int v = next < values.size() ? values[next++] : 0;
+        return v < n ? v : n - 1;
+    }
+    static void set(std::vector<int> v) { values = std::move(v), next = 0, calls = 0; }
+};
+
+TEST(Charctor, RollingAStat) {
+    struct Case {
+        int level, type;
+        std::vector<int> draws;
+        int value;
+        size_t calls;
+    };
+    const Case cases[] = {
+        {0, 0, {0}, 3, 1},  // level 0: 3 + 0..3
+        {0, 3, {3}, 6, 1},
+        // Level 10 of type 4: ten levels of two draws each, every empty sum counting 1.
+        {10, 4, {2, 2, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 5 + 4 + 1 + 1 + 7, 21},
+        // Level 11 of type 1: ten levels of eight draws, then one of three.
+        {11, 1, {}, 3 + 11, 1 + 80 + 3},
+        // A type outside 0-4 from a damaged record rolls as type 0.
+        {1, 9, {1, 2, 2, 2, 2}, 4 + 8, 5},
+    };
+    for (const Case& c : cases) {
+        Prm s;
+        s.lv = uint8_t(c.level);
+        s.tp = int8_t(c.type);
+        s.nw = s.n = 999;
+        Draws::set(c.draws);
+        roll_stat(s, Draws::draw);
+        EXPECT_EQ(s.nw, c.value) << "level " << c.level << " type " << c.type;
+        EXPECT_EQ(s.n, s.nw);
+        EXPECT_EQ(Draws::calls, c.calls) << "level " << c.level << " type " << c.type;
+    }
+    // With the real generator level 0 stays within 3-6, level 255 of the genius type within
+    // reach of a 16-bit value.
+    for (int i = 0; i < 200; i++) {
+        Prm s;
+        roll_stat(s, pc::random);
+        EXPECT_GE(s.nw, 3);
+        EXPECT_LE(s.nw, 6);
+    }
+    Prm top;
+    top.lv = 255, top.tp = 3;
+    Draws::set(std::vector<int>(4000, 2));
+    roll_stat(top, Draws::draw);
+    EXPECT_EQ(top.nw, 3 + 2 + 10 * 16 + 10 * 16 + 235 * 12);
+}
+
+TEST(Charctor, ResetFillsHpAndMpAndKeepsTheWeight) {
+    Charctor c;
+    c.prm[PRM_MHP].nw = 40, c.prm[PRM_MMP].nw = 12, c.prm[PRM_WT].nw = 651, c.prm[PRM_WT].n = 700;
+    c.hp = 3, c.mp = 0, c.wtold = 1;
+    reset_runtime_values(c);
+    EXPECT_EQ(c.hp, 40);
+    EXPECT_EQ(c.mp, 12);
+    EXPECT_EQ(c.wtold, 651);
+}
+
+TEST(ItemRecord, FieldsLieAtTheirOffsetsAndEveryByteSurvives) {
+    ItemRecord r;
+    std::strcpy(r.name, "Sword");
+    r.reserved1 = 0x5A;
+    r.nutrition = -32767;
+    r.sharpness_change = -128;
+    r.bonus[0] = -1, r.bonus[14] = 127;
+    r.important = 1;
+    r.equip = WEAR_HEAD | WEAR_FOOT | 0x0003;
+    r.sound = 26;
+    r.kind = KIND_LUMINOUS_STONE;
+    r.max_nutrition = 32767;
+    r.weight = 32767, r.min_weight = 1;
+    r.temperature = -40;
+    r.rules[RULE_MAX_SHARPNESS] = RULE_VANISH, r.rules[RULE_COLLISION] = 199;
+    r.size = 16;
+    r.min_temperature = -300;
+    r.weight_change = -2, r.temperature_change = 3;
+    r.min_nutrition = -5;
+    r.entropy = 255;
+    std::vector<uint8_t> b(ItemRecord::SIZE);
+    write_item_record(r, b.data());
+    struct Field {
+        size_t offset;
+        int bytes;
+        int value;
+    };
+    const Field fields[] = {
+        {0, 1, 'S'},    {32, 1, 0x5A},  {33, 2, 0x8001}, {37, 1, 0x80},  {43, 1, 0xFF},
+        {57, 1, 127},   {60, 1, 1},     {62, 2, 0x8403}, {65, 1, 26},    {66, 1, 12},
+        {67, 2, 32767}, {81, 2, 32767}, {85, 2, 1},      {87, 2, 0xFFD8}, {91, 1, 255},
+        {102, 1, 199},  {103, 1, 16},   {104, 2, 0xFED4}, {107, 1, 0xFE}, {108, 1, 3},
+        {109, 2, 0xFFFB}, {111, 1, 255},
+    };
+    for (const Field& f : fields)
+        EXPECT_EQ(f.bytes == 1 ? b[f.offset] : get_u16(&b[f.offset]), f.value) << "offset " << f.offset;
+    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(i * 37 + 11);
+    ItemRecord back;
+    read_item_record(b.data(), back);
+    std::vector<uint8_t> again(ItemRecord::SIZE);
+    write_item_record(back, again.data());
+    EXPECT_EQ(again, b);
 }
 
 TEST(MagicRecord, FieldsLieAtTheirOffsetsAndEveryByteSurvives) {

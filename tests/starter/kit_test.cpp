@@ -16,6 +16,7 @@
 
 #include "dungeon/world/records.h"
 #include "editors/formats/charctor.h"
+#include "editors/formats/item_record.h"
 #include "editors/formats/common_dat.h"
 #include "editors/formats/cut_sprite.h"
 #include "editors/formats/le.h"
@@ -384,7 +385,7 @@ TEST_F(StarterKit, CommonDataRegions) {
     // The item slots are empty but for the starter catalogue's definitions, which have a name,
     // all three pictures and a hand icon; every item instance names one of them.
     std::set<int> used;
-    for (int s = starter::ITEM_KEY; s <= starter::ITEM_BLUE_PENCIL; s++) used.insert(s);
+    for (int s = starter::ITEM_KEY; s < starter::KIT_ITEMS_END; s++) used.insert(s);
     UserFile u;
     {
         std::vector<uint8_t> user = file("USER.ORG");
@@ -413,6 +414,18 @@ TEST_F(StarterKit, CommonDataRegions) {
     EXPECT_EQ(kind(starter::ITEM_PENCIL), 8);
     EXPECT_EQ(kind(starter::ITEM_RED_PENCIL), 9);
     EXPECT_EQ(kind(starter::ITEM_BLUE_PENCIL), 10);
+    // The weapon and the shield are worn on the arm, the chest holds items.
+    ItemRecord sword, shield, chest;
+    read_item_record(&f[item_record_offset(starter::ITEM_SWORD)], sword);
+    read_item_record(&f[item_record_offset(starter::ITEM_SHIELD)], shield);
+    read_item_record(&f[item_record_offset(starter::ITEM_CHEST)], chest);
+    EXPECT_EQ(sword.equip, WEAR_ARM);
+    EXPECT_GT(sword.sharpness, 0);
+    EXPECT_GT(sword.bonus[PRM_ST], 0);
+    EXPECT_EQ(shield.equip, WEAR_ARM);
+    EXPECT_GT(shield.bonus[PRM_RHP], 0);
+    EXPECT_GT(chest.capacity, 0);
+    EXPECT_EQ(chest.equip, 0);
     for (int r = 0; r < ITEM_SLOTS; r++) ASSERT_EQ(f[ITEM_SLOT_MAP.offset + r], r);
     for (int r = 0; r < MAGIC_SLOTS; r++) ASSERT_EQ(f[MAGIC_SLOT_MAP.offset + r], r);
 
