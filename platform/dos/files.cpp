@@ -148,7 +148,11 @@ int open_host(const char* path, int flags, int* drive_out) {
         set_error(DOSERR_ACCESS);
         return -1;
     }
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    // DOS starts a file by its extension: a program copied onto a disk must stay startable.
+    const std::string& name = p.parts.back();
+    const size_t dot = name.rfind('.');
+    const bool program = dot != std::string::npos && (name.substr(dot) == ".EXE" || name.substr(dot) == ".COM");
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, program ? 0755 : 0644);
     if (fd < 0) {
         set_error(error_of_errno(errno));
         return -1;

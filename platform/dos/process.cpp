@@ -19,15 +19,31 @@
 
 namespace pc {
 namespace dos {
-std::string program_host_dir();  // env.cpp
+std::string program_host_path();  // env.cpp
+std::string program_host_dir();
 }
 
 namespace {
 
-// The deliverable a DOS program name stands for: its base name in lower case, in the directory
-// of the running program ("DEMO\TALEVIEW.EXE" is taleview beside us).
+bool startable(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
+}
+
+// The host program a DOS program name stands for. The kit's programs are named by their DOS
+// names everywhere; a kit directory holds each under that name (ZKE.EXE), while the build keeps
+// them under lower-case names without an extension (build/bin/zke). So a program installed
+// under its DOS name finds the others as DOS does, by the DOS path from the current directory;
+// one started under its build name finds them under theirs beside it ("DEMO\TALEVIEW.EXE" is
+// taleview there).
 std::string deliverable(const char* path) {
     if (!path) return "";
+    const std::string own = dos::program_host_path();
+    if (own.find('.', own.rfind('/') + 1) != std::string::npos) {
+        bool ok = false;
+        std::string host = dos_to_host(path, &ok);
+        return ok && startable(host) ? host : "";
+    }
     std::string s = path;
     size_t cut = s.find_last_of("\\/:");
     if (cut != std::string::npos) s = s.substr(cut + 1);
@@ -39,10 +55,7 @@ std::string deliverable(const char* path) {
         if (c == '/' || c == 0) return "";
     }
     std::string host = dos::program_host_dir() + "/" + s;
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(host.c_str(), X_OK) != 0)
-        return "";
-    return host;
+    return startable(host) ? host : "";
 }
 
 // A DOS program and its arguments as the host runs them: argv[0] is the host path.

@@ -786,6 +786,42 @@ int run_scripted(const std::string& dir, const std::string& script, const char* 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A kit directory holds every program under its DOS name: installed so, doschild finds the
+// program it replaces itself with by the DOS path from the current directory, and a program
+// file that DOS creates there (a copy onto a game disk) can be started.
+TEST_F(Dos, AProgramInstalledUnderItsDosNameFindsTheOthersByTheirDosNames) {
+    fs::create_directories(host("KIT"));
+    fs::create_hard_link(std::string(KIT_BIN_DIR) + "/doschild", host("KIT/DOSCHILD.EXE"));
+    auto run = [&](const std::string& cwd, const std::string& exe, std::vector<const char*> argv) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(cwd.c_str()) != 0) _exit(90);
+            unsetenv("KIT_MACHINE_FD");
+            setenv("KIT_HEADLESS", "1", 1);
+            setenv("KIT_DRIVE_C", KIT_BUILD_DIR, 1);
+            setenv("KIT_DRIVE_D", dir_.c_str(), 1);
+            argv.insert(argv.begin(), exe.c_str());
+            argv.push_back(nullptr);
+            execv(exe.c_str(), const_cast<char* const*>(argv.data()));
+            _exit(91);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(host("KIT"), host("KIT/DOSCHILD.EXE"), {"exec", "exit", "42"}), 42);
+    // From a directory without it the name finds nothing (doschild's "exec failed").
+    EXPECT_EQ(run(dir_, host("KIT/DOSCHILD.EXE"), {"exec", "exit", "42"}), 101);
+
+    const int h = pc::dos_creat("D:\\COPY.EXE"), d = pc::dos_creat("D:\\COPY.DAT");
+    ASSERT_GE(h, 0);
+    ASSERT_GE(d, 0);
+    pc::dos_close(h);
+    pc::dos_close(d);
+    EXPECT_EQ(access(host("COPY.EXE").c_str(), X_OK), 0);
+    EXPECT_NE(access(host("COPY.DAT").c_str(), X_OK), 0);
+}
+
 TEST_F(Dos, AScriptPutsTheDiskInAndInjectsErrors) {
     put("disk/F.DAT", "disk data");
     put("G.DAT", "g data");
