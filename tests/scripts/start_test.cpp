@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/support/files.h"
@@ -62,8 +63,21 @@ TEST_F(StartScript, InstallingLeavesTheStarterKitAsTheKitCopyingFixtureNeedsIt) 
     r = start();  // any number of times
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output.find("fresh copy"), std::string::npos) << r.output;
-    for (const char* prog : {"zke", "talectl"})
-        EXPECT_TRUE(fs::equivalent(kit_ / prog, fs::path(KIT_BIN_DIR) / prog)) << prog;
+    // Every program of the kit under its DOS name, the name the programs start each other by
+    // and a DOS directory search lists; no build name beside it.
+    std::set<std::string> programs;
+    {
+        std::istringstream list(testsupport::slurp_text(fs::path(KIT_BIN_DIR) / "kit-programs"));
+        for (std::string p; std::getline(list, p);)
+            if (!p.empty()) programs.insert(p);
+    }
+    for (const char* needed : {"zke", "talectl", "zk"}) EXPECT_EQ(programs.count(needed), 1u) << needed;
+    for (const std::string& prog : programs) {
+        EXPECT_TRUE(fs::equivalent(kit_ / testsupport::dos_program_name(prog.c_str()),
+                                   fs::path(KIT_BIN_DIR) / prog))
+            << prog;
+        EXPECT_FALSE(fs::exists(kit_ / prog)) << prog;
+    }
     EXPECT_EQ(names_in(built_starter_kit()), built);
 
     // The fixture of the tests that run zke, once on the starter kit and once on the installed
@@ -87,7 +101,7 @@ TEST_F(StartScript, InstallingLeavesTheStarterKitAsTheKitCopyingFixtureNeedsIt) 
     EXPECT_NE(r.output.find("the build wrote a new starter kit"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(kit_ / "MINE.TXT"));
     EXPECT_EQ(testsupport::slurp_text(root_ / "MYKIT.old" / "MINE.TXT"), "the user's");
-    EXPECT_TRUE(fs::equivalent(kit_ / "zke", fs::path(KIT_BIN_DIR) / "zke"));
+    EXPECT_TRUE(fs::equivalent(kit_ / "ZKE.EXE", fs::path(KIT_BIN_DIR) / "zke"));
 }
 
 TEST_F(StartScript, EachWayToStartSaysWhatItDoes) {
@@ -119,6 +133,25 @@ TEST_F(StartScript, EachWayToStartSaysWhatItDoes) {
     }
     // The script's screenshot is named from the kit.
     EXPECT_TRUE(fs::exists(kit_ / "start.png"));
+}
+
+TEST_F(StartScript, TheFirstArgumentNamesTheProgram) {
+    // The game program's stand-in, headless: the starter kit holds no new game's USER.DAT.
+    testsupport::spit(root_ / "script.txt", std::string("screenshot zk.png\nkey Enter\n"));
+    std::string cmd = "cd '" + root_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u KIT_MACHINE_FD "
+                      "KIT_SCRIPT=script.txt bash '" KIT_SOURCE_DIR "/scripts/start.sh' '" KIT_BUILD_DIR "' '" +
+                      kit_.string() + "' zk 2>&1";
+    testsupport::ShellRun r = testsupport::run_shell(cmd);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("zk runs headless"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("USER.DAT cannot be read"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(kit_ / "zk.png"));
+    EXPECT_FALSE(fs::exists(kit_ / "LMAP.$$$"));  // zke did not run
+    // A first argument that names no program goes to zke.
+    cmd = "cd '" + root_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u KIT_MACHINE_FD "
+          "bash '" KIT_SOURCE_DIR "/scripts/start.sh' '" KIT_BUILD_DIR "' '" + kit_.string() + "' -m 2>&1";
+    r = testsupport::run_shell(cmd);
+    EXPECT_NE(r.output.find("so zke was not started"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The built starter kit and programs for tests that run the kit as a user has it.
 #pragma once
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace testsupport {
@@ -22,13 +23,21 @@ inline bool copy_starter_kit(const std::filesystem::path& kit,
     return true;
 }
 
-// The built program `name` put into `dir` as a hard link (so /proc/self/exe names that
-// directory), or as a copy where no link can be made; its path there. A program already there
-// (a copied kit that had it installed) is replaced.
+// The DOS name under which a kit directory holds the built program `name`: zke is ZKE.EXE.
+inline std::string dos_program_name(const char* name) {
+    std::string s = name;
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s + ".EXE";
+}
+
+// The built program `name` installed into `dir` under its DOS name as a hard link (so
+// /proc/self/exe names that directory), or as a copy where no link can be made; its path
+// there. A program already there (a copied kit that had it installed) is replaced.
 inline std::filesystem::path place_program(const std::filesystem::path& dir, const char* name) {
     namespace fs = std::filesystem;
     fs::create_directories(dir);
-    const fs::path from = fs::path(KIT_BIN_DIR) / name, to = dir / name;
+    const fs::path from = fs::path(KIT_BIN_DIR) / name, to = dir / dos_program_name(name);
     std::error_code ec;
     fs::remove(to, ec);
     fs::create_hard_link(from, to, ec);

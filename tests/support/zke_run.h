@@ -84,7 +84,7 @@ protected:
         const std::string cmd = "cd '" + kit.string() + "' && " +
                                 headless_env({"ZORVIKDIR", "KIT_DRIVE_C"}) +
                                 " KIT_MAX_SECONDS=" + std::to_string(max_seconds) +
-                                " KIT_SCRIPT='" + script_file.string() + "' " + settings + " ./zke " + args +
+                                " KIT_SCRIPT='" + script_file.string() + "' " + settings + " ./ZKE.EXE " + args +
                                 " >'" + (root / "out.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,0 +1,46 @@
+// The game program's stand-in: it tells which party and level it was started with, from the new
+// game's USER.DAT or, resumed with -$, from the work file USER.$$$, and ends on a key.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/kit.h"
+#include "tests/support/run.h"
+
+namespace fs = std::filesystem;
+
+TEST(ZkStandIn, ShowsThePartyAndTheLevelItWasStartedWith) {
+    const fs::path dir = testsupport::make_temp_dir("zk");
+    ASSERT_FALSE(dir.empty());
+    const fs::path zk = testsupport::place_program(dir, "zk");
+    const fs::path kit = testsupport::built_starter_kit();
+    testsupport::spit(dir / "keys.txt", std::string("key Enter\n"));
+    const struct Case {
+        const char* what;
+        const char* user_dat;  // the file USER.DAT (or USER.$$$) is copied from, "" none
+        const char* args;
+        int code;
+        std::vector<const char*> said;
+    } cases[] = {
+        {"a new game", "USER.ORG", "", 0, {"A new game.", "USER.DAT", "Kyle Rovan", "Mira Ellen", "Level 1, x 6"}},
+        {"after a story scene", "USER.$$$", "-$", 0, {"Resuming", "USER.$$$", "Serin Adel"}},
+        {"no new game written", "", "", 1, {"USER.DAT cannot be read."}},
+        {"a damaged file", "ZK.ENV", "", 1, {"USER.DAT: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"USER.DAT", "USER.$$$"}) fs::remove(dir / name);
+        if (*c.user_dat)
+            fs::copy_file(kit / c.user_dat, dir / (std::string(c.args).empty() ? "USER.DAT" : "USER.$$$"));
+        const testsupport::ShellRun r = testsupport::run_shell(
+            "cd '" + dir.string() + "' && " + testsupport::headless_env() + " KIT_MAX_SECONDS=20 KIT_SCRIPT=keys.txt ./ZK.EXE " +
+            c.args + " 2>&1");
+        EXPECT_EQ(r.code, c.code) << r.output;
+        for (const char* text : c.said) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
+        EXPECT_NE(r.output.find("Press a key."), std::string::npos) << r.output;
+    }
+    fs::remove_all(dir);
+}
