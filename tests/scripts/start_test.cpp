@@ -41,14 +41,14 @@ protected:
 
     // The script run from the scratch directory on the build, as run.sh runs it, with none of
     // this process's display and kit settings but `settings`; what it printed in `output`.
-    testsupport::ShellRun start(std::initializer_list<const char*> settings = {}) {
+    testsupport::ShellRun start(std::initializer_list<const char*> settings = {}, const std::string& args = "") {
         std::string cmd = "cd '" + root_.string() + "' && env";
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "KIT_HEADLESS", "KIT_WINDOW",
                                  "KIT_SCRIPT", "KIT_MACHINE_FD", "KIT_DRIVE_C", "ZORVIKDIR"})
             cmd += std::string(" -u ") + name;
         for (const char* s : settings) cmd += std::string(" '") + s + "'";
         cmd += " bash '" KIT_SOURCE_DIR "/scripts/start.sh' '" KIT_BUILD_DIR "' '" +
-               kit_.string() + "' 2>&1";
+               kit_.string() + "' " + args + " 2>&1";
         return testsupport::run_shell(cmd);
     }
 
@@ -138,19 +138,14 @@ TEST_F(StartScript, EachWayToStartSaysWhatItDoes) {
 TEST_F(StartScript, TheFirstArgumentNamesTheProgram) {
     // The game program's stand-in, headless: the starter kit holds no new game's USER.DAT.
     testsupport::spit(root_ / "script.txt", std::string("screenshot zk.png\nkey Enter\n"));
-    std::string cmd = "cd '" + root_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u KIT_MACHINE_FD "
-                      "KIT_SCRIPT=script.txt bash '" KIT_SOURCE_DIR "/scripts/start.sh' '" KIT_BUILD_DIR "' '" +
-                      kit_.string() + "' zk 2>&1";
-    testsupport::ShellRun r = testsupport::run_shell(cmd);
+    testsupport::ShellRun r = start({"KIT_SCRIPT=script.txt"}, "zk");
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("zk runs headless"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("USER.DAT cannot be read"), std::string::npos) << r.output;
     EXPECT_TRUE(fs::exists(kit_ / "zk.png"));
     EXPECT_FALSE(fs::exists(kit_ / "LMAP.$$$"));  // zke did not run
     // A first argument that names no program goes to zke.
-    cmd = "cd '" + root_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u KIT_MACHINE_FD "
-          "bash '" KIT_SOURCE_DIR "/scripts/start.sh' '" KIT_BUILD_DIR "' '" + kit_.string() + "' -m 2>&1";
-    r = testsupport::run_shell(cmd);
+    r = start({}, "-m");
     EXPECT_NE(r.output.find("so zke was not started"), std::string::npos) << r.output;
 }
 
