@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -73,9 +74,12 @@ void BM_SongEngineSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_SongEngineSecond)->Unit(benchmark::kMillisecond);
 
-// The chip: one second of sound at the mix rate, nine channels keyed on.
+// The chip: one second of sound at the mix rate, nine channels keyed on, rendered in the
+// blocks the mixer asks for; the default emulator (Woody's) and the Nuked core side by side.
 void BM_SynthSecond(benchmark::State& state) {
-    pc::detail::OplSynth synth(pc::detail::kAudioRate);
+    const auto core = pc::detail::OplCore(state.range(0));
+    state.SetLabel(core == pc::detail::OplCore::Woody ? "Woody's emulator (default)" : "Nuked core");
+    pc::detail::OplSynth synth(pc::detail::kAudioRate, core);
     synth.write(0x01, 0x20);
     for (int ch = 0; ch < 9; ++ch) {
         static const uint8_t op[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
@@ -86,15 +90,24 @@ void BM_SynthSecond(benchmark::State& state) {
         synth.write(uint8_t(0xA0 + ch), 0x43);
         synth.write(uint8_t(0xB0 + ch), uint8_t(0x31 + 4 * (ch % 3)));
     }
+    int16_t block[1024];
     int64_t sink = 0;
-    for (auto _ : state)
-        for (uint32_t i = 0; i < pc::detail::kAudioRate; ++i) sink += synth.sample();
+    for (auto _ : state) {
+        for (uint32_t done = 0; done < pc::detail::kAudioRate; done += 1024) {
+            const uint32_t n = std::min<uint32_t>(1024, pc::detail::kAudioRate - done);
+            synth.render(block, n);
+            sink += block[n - 1];
+        }
+    }
     benchmark::DoNotOptimize(sink);
     state.counters["fraction_of_realtime"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
                                                            benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SynthSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynthSecond)
+    ->Arg(int(pc::detail::OplCore::Woody))
+    ->Arg(int(pc::detail::OplCore::Nuked))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -192,18 +194,24 @@ void render_to(uint64_t t) {
         a.synth->load(opl_registers());
         s.owner = a.token;
     }
-    for (uint64_t n = s.rendered; n < target; ++n) {
-        uint64_t ts = n * 1000000 / kAudioRate;
-        while (!a.dsp.empty() && a.dsp.front().t <= ts) {
-            a.current = a.dsp.front();
-            a.dsp.pop_front();
+    // The chip's registers hold still until `target`: its samples come in blocks.
+    int16_t fm[1024];
+    for (uint64_t n = s.rendered; n < target;) {
+        const size_t count = size_t(std::min<uint64_t>(target - n, std::size(fm)));
+        a.synth->render(fm, count);
+        for (size_t i = 0; i < count; ++i, ++n) {
+            uint64_t ts = n * 1000000 / kAudioRate;
+            while (!a.dsp.empty() && a.dsp.front().t <= ts) {
+                a.current = a.dsp.front();
+                a.dsp.pop_front();
+            }
+            int v = fm[i];
+            if (ts < a.current.t + a.current.period) v += a.current.level;
+            if (v > 32767) v = 32767;
+            if (v < -32768) v = -32768;
+            a.out.push_back(int16_t(v));
+            if (a.out.size() >= kFlushSamples) hand_over();
         }
-        int v = a.synth->sample();
-        if (ts < a.current.t + a.current.period) v += a.current.level;
-        if (v > 32767) v = 32767;
-        if (v < -32768) v = -32768;
-        a.out.push_back(int16_t(v));
-        if (a.out.size() >= kFlushSamples) hand_over();
     }
     if (target > s.rendered) s.rendered = target;
     a.rendering = false;

@@ -1,7 +1,18 @@
 // The OPL2 chip: index latch, data, status register and timers; the emulator that sounds it.
 #include "platform/sound/opl.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+extern "C" {
+#include <adplug/nukedopl.h>
+}
+// The emulator's header defines a table it does not use here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#include <adplug/wemuopl.h>
+#pragma GCC diagnostic pop
 
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -86,9 +97,33 @@ void opl_out(uint16_t port, uint8_t v) {
     if (g_write_hook) g_write_hook(now, s.index, v);
 }
 
+struct OplSetting {
+    bool present = true;
+    OplCore core = OplCore::Woody;
+};
+
+// KIT_OPL: 0 no chip, woody or nuked the emulator that sounds it (Woody's when unset).
+const OplSetting& opl_setting() {
+    static const OplSetting setting = [] {
+        OplSetting s;
+        const char* v = std::getenv("KIT_OPL");
+        if (!v || !*v || std::strcmp(v, "woody") == 0) return s;
+        if (std::strcmp(v, "0") == 0)
+            s.present = false;
+        else if (std::strcmp(v, "nuked") == 0)
+            s.core = OplCore::Nuked;
+        else
+            std::fprintf(stderr, "KIT_OPL: expected 0, woody or nuked\n");
+        return s;
+    }();
+    return setting;
+}
+
 }  // namespace
 
-void opl_attach() { opl_present(true); }
+void opl_attach() { opl_present(opl_setting().present); }
+
+OplCore opl_configured_core() { return opl_setting().core; }
 
 void opl_present(bool on) {
     machine_init();  // else the chip's own attach would undo this later
@@ -102,23 +137,71 @@ void opl_set_write_hook(OplWriteHook hook) { g_write_hook = hook; }
 
 const uint8_t* opl_registers() { return opl().regs; }
 
-OplSynth::OplSynth(uint32_t rate) : rate_(rate) {
+struct OplSynth::Core {
+    virtual ~Core() = default;
+    virtual void reset() = 0;
+    virtual void write(uint8_t reg, uint8_t value) = 0;
+    virtual void render(int16_t* out, size_t count) = 0;
+};
+
+namespace {
+
+struct NukedCore final : OplSynth::Core {
+    opl3_chip chip;
+    uint32_t rate;
+    explicit NukedCore(uint32_t r) : rate(r) { OPL3_Reset(&chip, rate); }
+    void reset() override { OPL3_Reset(&chip, rate); }
+    void write(uint8_t reg, uint8_t value) override { OPL3_WriteReg(&chip, reg, value); }
+    void render(int16_t* out, size_t count) override {
+        for (size_t i = 0; i < count; ++i) {
+            int16_t buf[2];
+            OPL3_GenerateResampled(&chip, buf);
+            out[i] = buf[0];
+        }
+    }
+};
+
+struct WoodyCore final : OplSynth::Core {
+    CWemuopl chip;
+    explicit WoodyCore(uint32_t rate) : chip(int(rate), true, false) {}
+    void reset() override { chip.init(); }
+    void write(uint8_t reg, uint8_t value) override { chip.write(reg, value); }
+    void render(int16_t* out, size_t count) override {
+        // It renders in blocks of its own: a long stretch is cheap, a sample at a time is not.
+        while (count > 0) {
+            const int n = count < 4096 ? int(count) : 4096;
+            chip.update(out, n);
+            out += n;
+            count -= size_t(n);
+        }
+    }
+};
+
+}  // namespace
+
+OplSynth::OplSynth(uint32_t rate, OplCore core) {
     std::memset(regs_, 0, sizeof regs_);
-    OPL3_Reset(&chip_, rate_);
+    if (core == OplCore::Nuked)
+        core_ = std::make_unique<NukedCore>(rate);
+    else
+        core_ = std::make_unique<WoodyCore>(rate);
 }
 
+OplSynth::~OplSynth() = default;
+
 // Waveform select on the OPL2: while bit 5 of register 01h is clear every operator plays a
-// sine, whatever E0h-F5h hold; the values take effect once it is set.
+// sine, whatever E0h-F5h hold; the values take effect once it is set. Woody's emulator would
+// take them at once, the Nuked core with its OPL3 registers too.
 void OplSynth::apply(uint8_t reg) {
     uint8_t v = regs_[reg];
     if (reg >= 0xE0 && !(regs_[0x01] & 0x20)) v = 0;
-    OPL3_WriteReg(&chip_, reg, v);
+    core_->write(reg, v);
 }
 
 void OplSynth::write(uint8_t reg, uint8_t value) {
     regs_[reg] = value;
     if (reg == 0x01) {
-        OPL3_WriteReg(&chip_, reg, value);
+        core_->write(reg, value);
         for (int r = 0xE0; r <= 0xFF; ++r) apply(uint8_t(r));
         return;
     }
@@ -126,15 +209,17 @@ void OplSynth::write(uint8_t reg, uint8_t value) {
 }
 
 void OplSynth::load(const uint8_t regs[256]) {
-    OPL3_Reset(&chip_, rate_);
+    core_->reset();
     std::memcpy(regs_, regs, sizeof regs_);
     for (int r = 0x01; r <= 0xFF; ++r) apply(uint8_t(r));
 }
 
 int16_t OplSynth::sample() {
-    int16_t buf[2];
-    OPL3_GenerateResampled(&chip_, buf);
-    return buf[0];
+    int16_t v;
+    core_->render(&v, 1);
+    return v;
 }
+
+void OplSynth::render(int16_t* out, size_t count) { core_->render(out, count); }
 
 }  // namespace pc::detail

@@ -2,11 +2,9 @@
 // index latch and the two timers are machine hardware; the sound itself is rendered per program
 // by an emulator fed with the writes stamped with virtual time.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-
-extern "C" {
-#include <adplug/nukedopl.h>
-}
+#include <memory>
 
 namespace pc::detail {
 
@@ -30,20 +28,28 @@ void opl_set_write_hook(OplWriteHook hook);
 // The chip's registers as last written (the chip itself cannot be read back).
 const uint8_t* opl_registers();
 
+// The emulators that can sound the chip: Woody's (AdPlug's CWemuopl, the default) and the Nuked
+// core, chosen by KIT_OPL=woody / KIT_OPL=nuked (KIT_OPL=0 leaves the chip out).
+enum class OplCore : uint8_t { Woody, Nuked };
+OplCore opl_configured_core();
+
 // The emulated chip, rendering at the mix rate.
 class OplSynth {
 public:
-    explicit OplSynth(uint32_t rate);
+    explicit OplSynth(uint32_t rate, OplCore core = opl_configured_core());
+    ~OplSynth();
     void write(uint8_t reg, uint8_t value);
     // Resets the emulator and replays a register file, so it sounds as the chip does.
     void load(const uint8_t regs[256]);
     int16_t sample();
+    void render(int16_t* out, size_t count);  // the next count samples
+
+    struct Core;
 
 private:
     void apply(uint8_t reg);
 
-    opl3_chip chip_;
-    uint32_t rate_;
+    std::unique_ptr<Core> core_;
     uint8_t regs_[256];
 };
 

@@ -1,6 +1,6 @@
 // The sound hardware of the machine: DMA controller, OPL2, Sound Blaster and the mixer.
-// KIT_OPL=0 leaves the FM chip out; KIT_SB=0 leaves the Sound Blaster out, and
-// KIT_SB="240 7 3" sets its jumpers (base port, IRQ, DMA channel).
+// KIT_OPL (0, woody, nuked) is read by the FM chip itself; KIT_SB=0 leaves the Sound Blaster
+// out, and KIT_SB="240 7 3" sets its jumpers (base port, IRQ, DMA channel).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +18,6 @@ void sound_attach() {
     opl_attach();
     sb_attach();
     audio_attach();
-    const char* opl = std::getenv("KIT_OPL");
-    if (opl && std::strcmp(opl, "0") == 0) opl_present(false);
     const char* sb = std::getenv("KIT_SB");
     if (sb && *sb) {
         unsigned base = 0;

@@ -2,12 +2,15 @@
 // its interrupt through the 8259.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/sound/audio.h"
 #include "platform/sound/dma.h"
 #include "platform/sound/opl.h"
 #include "platform/sound/sblaster.h"
@@ -104,6 +107,76 @@ TEST(Opl, AMissingChipReadsAllOnes) {
     pc::detail::opl_present(true);
     opl_clear_timers();
     EXPECT_EQ(opl_status() & 0xE0, 0);
+}
+
+// Both emulators that can sound the chip, fed the same register stream: each note sounds for its
+// length at its pitch, a rest is silent, and a waveform select waits for bit 5 of register 01h.
+TEST(Opl, BothEmulatorsSoundTheSameNoteEvents) {
+    constexpr uint32_t kRate = pc::detail::kAudioRate;
+    struct Event {
+        int from_ms;
+        std::vector<std::pair<uint8_t, uint8_t>> writes;
+    };
+    // A plain sine on channel 0: the modulator silenced, the carrier loud and sustained, with a
+    // fast attack and release. A4 (F-number 580, block 4: 440 Hz), a rest, then F-number 435 in block 5 (660 Hz)
+    // with the half-sine selected for the carrier, first while 01h bit 5 is clear.
+    const Event events[] = {
+        {0, {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0}, {0x63, 0xF0},
+             {0x80, 0x0F}, {0x83, 0x0F}, {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}}},
+        {400, {{0xB0, 0x12}}},
+        {800, {{0xE3, 0x01}, {0xA0, 0xB3}, {0xB0, 0x35}}},
+        {1200, {{0x01, 0x20}}},
+        {1600, {{0xB0, 0x15}}},
+    };
+    struct Window {
+        int from_ms, to_ms;
+        double hz;  // 0: a rest
+        bool half_sine;
+    };
+    const Window expect[] = {
+        {20, 380, 440, false}, {500, 780, 0, false}, {820, 1180, 660, false},
+        {1220, 1580, 660, true}, {1700, 2000, 0, false},
+    };
+    for (pc::detail::OplCore core : {pc::detail::OplCore::Woody, pc::detail::OplCore::Nuked}) {
+        SCOPED_TRACE(core == pc::detail::OplCore::Woody ? "Woody's emulator" : "Nuked core");
+        pc::detail::OplSynth synth(kRate, core);
+        std::vector<int16_t> out(size_t(2 * kRate));
+        size_t at = 0;
+        for (size_t e = 0; e < std::size(events); ++e) {
+            for (auto [reg, value] : events[e].writes) synth.write(reg, value);
+            const size_t end = e + 1 < std::size(events)
+                                   ? size_t(events[e + 1].from_ms) * kRate / 1000
+                                   : out.size();
+            synth.render(out.data() + at, end - at);
+            at = end;
+        }
+        for (const Window& w : expect) {
+            SCOPED_TRACE(testing::Message() << w.from_ms << "-" << w.to_ms << " ms");
+            const size_t a = size_t(w.from_ms) * kRate / 1000, z = size_t(w.to_ms) * kRate / 1000;
+            double sum = 0;
+            int lo = 0, hi = 0, crossings = 0;
+            for (size_t i = a; i < z; ++i) {
+                sum += double(out[i]) * out[i];
+                lo = std::min<int>(lo, out[i]);
+                hi = std::max<int>(hi, out[i]);
+                if (i > a && (out[i - 1] < 0) != (out[i] < 0)) ++crossings;
+            }
+            const double rms = std::sqrt(sum / double(z - a));
+            if (w.hz == 0) {
+                EXPECT_LT(rms, 50.0);
+                continue;
+            }
+            EXPECT_GT(rms, 1000.0);
+            const int weaker = std::min(hi, -lo), stronger = std::max(hi, -lo);
+            if (w.half_sine) {
+                EXPECT_LT(weaker, stronger / 20) << "a half sine swings one way";
+                continue;
+            }
+            EXPECT_GT(weaker, stronger / 2) << "a sine swings both ways";
+            const double hz = crossings / 2.0 / ((w.to_ms - w.from_ms) / 1000.0);
+            EXPECT_NEAR(hz, w.hz, w.hz * 0.02);
+        }
+    }
 }
 
 // DMA channel programming as a driver does it.
