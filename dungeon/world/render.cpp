@@ -131,8 +131,24 @@ void VtlVram::xline(int x, int y, int length, int colour, int pattern) {
     if (length < 0) x0 = x + length + 1, x1 = x;
     if (x0 < 0) x0 = 0;
     if (x1 >= VIEW_W) x1 = VIEW_W - 1;
-    uint8_t pat = XLINE_PATTERN[pattern & 3][y & 1];
-    for (int px = x0; px <= x1; ++px) pset(px, y, (pat & (0x80 >> (px & 7))) ? colour : 0);
+    if (x0 > x1) return;
+    // Whole bytes at a time: a pixel takes the colour where the pattern has its bit, 0 elsewhere.
+    const uint8_t pat = XLINE_PATTERN[pattern & 3][y & 1];
+    uint8_t* planes[4] = {BplanePt, RplanePt, GplanePt, IplanePt};
+    const int first = x0 / 8, last = x1 / 8;
+    const uint8_t first_mask = uint8_t(0xFF >> (x0 & 7)), last_mask = uint8_t(0xFF << (7 - (x1 & 7)));
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* row = planes[p] + y * VIEW_ROW_BYTES;
+        const uint8_t bits = colour >> p & 1 ? pat : 0;
+        auto edge = [&](int b, uint8_t m) { row[b] = uint8_t((row[b] & ~m) | (bits & m)); };
+        if (first == last) {
+            edge(first, first_mask & last_mask);
+            continue;
+        }
+        edge(first, first_mask);
+        std::memset(row + first + 1, bits, size_t(last - first - 1));
+        edge(last, last_mask);
+    }
 }
 
 void VtlVram::line(int x0, int y0, int x1, int y1, int colour, int pattern) {

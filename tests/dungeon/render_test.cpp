@@ -314,6 +314,31 @@ TEST(ViewBitmap, PixelsSentinelAndSpans) {
     EXPECT_EQ(vtl_vram.getpt(20, 10), 4);
     EXPECT_EQ(vtl_vram.getpt(30, 12), 4);
     EXPECT_EQ(vtl_vram.getpt(31, 12), 0);
+
+    // Spans over a busy view against the same pixels set one by one.
+    struct Span {
+        int x, y, length, colour, pattern;
+    } spans[] = {{3, 7, 1, 9, 0}, {8, 8, 8, 5, 1},     {13, 9, 30, 15, 2}, {-6, 10, 20, 6, 3},
+                 {390, 11, 40, 10, 1}, {50, 12, -17, 3, 2}, {0, 13, 400, 12, 0}};
+    uint8_t* planes[4] = {VurtualVram::BplanePt, VurtualVram::RplanePt, VurtualVram::GplanePt,
+                          VurtualVram::IplanePt};
+    for (const Span& sp : spans) {
+        SCOPED_TRACE(testing::Message() << "span at " << sp.x << " of " << sp.length);
+        for (int p = 0; p < 4; ++p)
+            for (int i = 0; i < VIEW_PLANE_BYTES; ++i) planes[p][i] = uint8_t(i * 29 + p * 71);
+        vtl_vram.xline(sp.x, sp.y, sp.length, sp.colour, sp.pattern);
+        std::vector<uint8_t> got;
+        for (int p = 0; p < 4; ++p) got.insert(got.end(), planes[p], planes[p] + VIEW_PLANE_BYTES);
+        for (int p = 0; p < 4; ++p)
+            for (int i = 0; i < VIEW_PLANE_BYTES; ++i) planes[p][i] = uint8_t(i * 29 + p * 71);
+        const int a = sp.length < 0 ? sp.x + sp.length + 1 : sp.x;
+        const int z = sp.length < 0 ? sp.x : sp.x + sp.length - 1;
+        const uint8_t pat = XLINE_PATTERN[sp.pattern][sp.y & 1];
+        for (int x = a; x <= z; ++x) vtl_vram.pset(x, sp.y, pat & (0x80 >> (x & 7)) ? sp.colour : 0);
+        std::vector<uint8_t> want;
+        for (int p = 0; p < 4; ++p) want.insert(want.end(), planes[p], planes[p] + VIEW_PLANE_BYTES);
+        EXPECT_TRUE(got == want);
+    }
 }
 
 // ---- Views and picks ---------------------------------------------------------------------
