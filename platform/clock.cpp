@@ -22,7 +22,12 @@ struct ClockState {
     uint8_t mode;
 };
 
-ClockState& clock_state() { return detail::shared<ClockState>("clock"); }
+// Asked on every port access and tick read: the block is looked up once.
+ClockState* g_clock = nullptr;
+inline ClockState& clock_state() {
+    if (!g_clock) g_clock = &detail::shared<ClockState>("clock");
+    return *g_clock;
+}
 
 int64_t host_us() {
     timespec ts;

@@ -20,7 +20,12 @@ struct PicState {
     uint8_t configured;
 };
 
-PicState& pic() { return detail::shared<PicState>("pic"); }
+// Looked at in every safe point: the block is looked up once.
+PicState* g_pic = nullptr;
+inline PicState& pic() {
+    if (!g_pic) g_pic = &detail::shared<PicState>("pic");
+    return *g_pic;
+}
 
 bool g_if = true;
 InterruptHandler g_vectors[256];

@@ -11,6 +11,9 @@
 #include "platform/host.h"
 
 namespace pc::detail {
+
+uint8_t* g_machine_base = nullptr;
+
 namespace {
 
 constexpr uint32_t kMagic = 0x4B495450;  // "PTIK"
@@ -30,12 +33,11 @@ struct Header {
     BlockEntry blocks[kMaxBlocks];
 };
 
-uint8_t* g_base = nullptr;
 int g_fd = -1;
 bool g_top = false;
 bool g_ready = false;
 
-Header& header() { return *reinterpret_cast<Header*>(g_base); }
+Header& header() { return *reinterpret_cast<Header*>(g_machine_base); }
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "machine: %s\n", what);
@@ -45,13 +47,13 @@ Header& header() { return *reinterpret_cast<Header*>(g_base); }
 void map_machine() {
     void* p = mmap(nullptr, kMachineBytes, PROT_READ | PROT_WRITE, MAP_SHARED, g_fd, 0);
     if (p == MAP_FAILED) fail("cannot map the machine's memory");
-    g_base = static_cast<uint8_t*>(p);
+    g_machine_base = static_cast<uint8_t*>(p);
 }
 
 }  // namespace
 
-void machine_init() {
-    if (g_base) return;
+void machine_start() {
+    if (g_machine_base) return;
     const char* inherited = std::getenv("KIT_MACHINE_FD");
     if (inherited && *inherited) {
         g_fd = std::atoi(inherited);
@@ -101,7 +103,7 @@ void* shared_block(const char* name, size_t size) {
     for (uint32_t i = 0; i < h.count; ++i) {
         if (std::strncmp(h.blocks[i].name, name, sizeof h.blocks[i].name) == 0) {
             if (h.blocks[i].size != size) fail("a shared block changed its size");
-            return g_base + h.blocks[i].offset;
+            return g_machine_base + h.blocks[i].offset;
         }
     }
     uint32_t offset = (h.used + 63) & ~63u;
@@ -112,7 +114,7 @@ void* shared_block(const char* name, size_t size) {
     e.size = static_cast<uint32_t>(size);
     h.used = offset + static_cast<uint32_t>(size);
     ++h.count;
-    return g_base + offset;
+    return g_machine_base + offset;
 }
 
 }  // namespace pc::detail

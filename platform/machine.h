@@ -8,8 +8,13 @@
 namespace pc::detail {
 
 // Creates the machine (top-level program) or attaches to the parent's. Idempotent; every
-// platform entry point calls it, so it also works from the programs' static constructors.
-void machine_init();
+// platform entry point calls it, so it also works from the programs' static constructors (the
+// check is inline: it runs on every port access and memory byte).
+extern uint8_t* g_machine_base;  // the shared mapping, set as the machine starts
+void machine_start();
+inline void machine_init() {
+    if (!g_machine_base) machine_start();
+}
 
 // True once machine_init has finished in this program (every device attached, the host decided
 // between window and headless).

@@ -455,6 +455,12 @@ void render_text(const VgaState& s, std::vector<uint32_t>& px, int& width, int& 
     }
 }
 
+// Write mode 0 with nothing between the CPU byte and the planes: a write stores the byte into
+// every plane of the map mask.
+bool plain_writes(const VgaState& s) {
+    return (s.gc[5] & 3) == 0 && s.gc[3] == 0 && s.gc[8] == 0xFF && (s.gc[1] & 15) == 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -475,6 +481,17 @@ uint8_t vga_read(uint32_t off) {
 void vga_write(uint32_t off, uint8_t value) {
     VgaState& s = vga();
     off &= 0xFFFF;
+    if (plain_writes(s)) {
+        const uint8_t mm = s.seq[2] & 15;
+        bool differs = false;
+        for (int p = 0; p < 4; ++p)
+            if (mm & (1 << p)) {
+                differs |= s.planes[p][off] != value;
+                s.planes[p][off] = value;
+            }
+        if (differs) changed(s);
+        return;
+    }
     const uint32_t latch = s.latch;
     uint32_t data, mask;
     switch (s.gc[5] & 3) {
@@ -526,12 +543,6 @@ uint8_t vga_rmw(uint32_t off, uint8_t value) {
 
 namespace {
 
-// Write mode 0 with nothing between the CPU byte and the planes: a write stores the byte into
-// every plane of the map mask.
-bool plain_writes(const VgaState& s) {
-    return (s.gc[5] & 3) == 0 && s.gc[3] == 0 && s.gc[8] == 0xFF && (s.gc[1] & 15) == 0;
-}
-
 inline uint32_t latch_at(const VgaState& s, uint32_t off) {
     return uint32_t(s.planes[0][off]) | (uint32_t(s.planes[1][off]) << 8) |
            (uint32_t(s.planes[2][off]) << 16) | (uint32_t(s.planes[3][off]) << 24);
@@ -545,6 +556,7 @@ void store_plain(VgaState& s, uint32_t off, const uint8_t* bytes, uint32_t n) {
     int planes = 0;
     for (int p = 0; p < 4; ++p)
         if (mm & (1 << p)) dst[planes++] = s.planes[p] + off;
+    if (planes == 0) return;
     bool same = true;
     for (int i = 0; i < planes && same; ++i) same = std::memcmp(dst[i], bytes, n) == 0;
     if (same) return;
