@@ -1,23 +1,27 @@
 // The dungeon program's 3D loop. Headless the clock moves only while the program waits, so the
 // frame pacing costs nothing: at game speed 8 (one tick a frame) the CPU time per frame of a
-// headless run is the unpaced loop's, on one core (frames per second reported). In a window
-// under a virtual X server the party stands still for 10 s of real time at the kit's speed: the
-// CPU time of the program and of its window process, as a percentage of one core (the goal:
-// under 2 % together).
+// headless run is the unpaced loop's, on one core (frames per second reported), set beside the
+// renderer's own work on the same level in this process (WriteWall alone, without the copy to
+// the screen) and, when strace is installed, with the mmap calls the loop makes a frame. In a
+// window under a virtual X server the party stands still for 10 s of real time at the kit's
+// speed: the CPU time of the program and of its window process, as a percentage of one core.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/cpu_use.h"
+#include "bench/render_frames.h"
 #include "tests/support/files.h"
 #include "tests/support/kit.h"
 #include "tests/support/run.h"
@@ -57,14 +61,20 @@ struct KitCopy {
 };
 
 // zke in the kit with these settings added to the environment (KIT_, DISPLAY and ZORVIKDIR
-// replaced); its output dropped. cpu >= 0 pins it to that core.
-pid_t start_zke(const KitCopy& k, const std::vector<std::string>& settings, int cpu) {
+// replaced); its output dropped. cpu >= 0 pins it to that core. `tracer` runs it under another
+// program (its path and arguments before zke's).
+pid_t start_zke(const KitCopy& k, const std::vector<std::string>& settings, int cpu,
+                std::vector<std::string> tracer = {}) {
     std::vector<std::string> env = testsupport::child_environment(settings);
     std::erase_if(env, [](const std::string& e) { return e.rfind("ZORVIKDIR=", 0) == 0; });
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
-    const std::string prog = (k.kit / "zke").string();
+    std::vector<std::string> args = std::move(tracer);
+    args.push_back((k.kit / "zke").string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(k.kit.c_str()) != 0) _exit(90);
@@ -78,11 +88,63 @@ pid_t start_zke(const KitCopy& k, const std::vector<std::string>& settings, int 
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        char* argv[] = {const_cast<char*>(prog.c_str()), nullptr};
-        execve(prog.c_str(), argv, envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     return pid;
+}
+
+// Thread CPU time in milliseconds.
+double thread_cpu_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The renderer alone on the kit's first level: CPU milliseconds a frame of WriteWall over every
+// open position and facing, repeated for at least half a second.
+double writewall_ms_per_frame() {
+    render_frames::setup(render_frames::Banks::arrays);
+    const std::vector<int> positions = render_frames::positions(true);
+    const double t0 = thread_cpu_ms();
+    double t = t0;
+    int64_t n = 0;
+    while (t - t0 < 500 || n == 0) {
+        for (int at : positions)
+            for (int v = 0; v < 4; ++v, ++n) render_frames::frame(at, v, false);
+        t = thread_cpu_ms();
+    }
+    return (t - t0) / double(n);
+}
+
+// strace's path, or empty.
+std::string strace_path() {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && access((d + "/strace").c_str(), X_OK) == 0) return d + "/strace";
+    return "";
+}
+
+// The mmap calls of a headless run of the script, counted by strace; negative when it failed.
+double mmap_calls(const KitCopy& k, const std::string& strace, const std::string& script) {
+    testsupport::spit(k.root / "script.txt", script);
+    const std::string out = (k.root / "strace.txt").string();
+    pid_t pid = start_zke(k, {"KIT_HEADLESS=1", "KIT_MAX_SECONDS=3600",
+                              "KIT_SCRIPT=" + (k.root / "script.txt").string()}, -1,
+                          {strace, "-f", "-c", "-e", "trace=mmap", "-o", out});
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    // The summary's mmap line: % time, seconds, usecs/call, calls, [errors,] syscall.
+    std::istringstream lines(testsupport::slurp_text(out));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.size() >= 5 && w.back() == "mmap") return std::atof(w[3].c_str());
+    }
+    return 0;
 }
 
 void UnpacedFrames(benchmark::State& state) {
@@ -104,17 +166,29 @@ void UnpacedFrames(benchmark::State& state) {
     };
     // 10 minutes of frames: one a BIOS tick at speed 8.
     constexpr double kSeconds = 600, kFrames = kSeconds * 1193182.0 / 65536.0;
+    const std::string quit = "quit\n";
+    const std::string walk = "wait " + std::to_string(int(kSeconds * 1000)) + "\nquit\n";
     for (auto _ : state) {
-        const double base = run("quit\n");
-        const double walked = run("wait " + std::to_string(int(kSeconds * 1000)) + "\nquit\n");
+        const double base = run(quit);
+        const double walked = run(walk);
         if (base < 0 || walked < 0) {
             state.SkipWithError("the headless run failed");
             break;
         }
         const double ms_per_frame = (walked - base) / kFrames;
+        const double writewall = writewall_ms_per_frame();
         state.counters["start_cpu_ms"] = base;
         state.counters["cpu_ms_per_frame"] = ms_per_frame;
         state.counters["frames_per_second"] = ms_per_frame > 0 ? 1000.0 / ms_per_frame : 0;
+        state.counters["writewall_ms_per_frame"] = writewall;
+        state.counters["loop_per_writewall"] = writewall > 0 ? ms_per_frame / writewall : 0;
+        const std::string strace = strace_path();
+        if (strace.empty()) {
+            state.SetLabel("no strace: mmap calls not counted");
+            continue;
+        }
+        const double m0 = mmap_calls(k, strace, quit), m1 = mmap_calls(k, strace, walk);
+        if (m0 >= 0 && m1 >= 0) state.counters["mmap_calls_per_frame"] = (m1 - m0) / kFrames;
     }
 }
 BENCHMARK(UnpacedFrames)->Iterations(1)->Unit(benchmark::kSecond);
