@@ -34,10 +34,12 @@ struct PitState {
 
 PitState& pit() { return detail::shared<PitState>("pit"); }
 
+// Exact conversions without a 128-bit product: whole seconds apart from the rest, so nothing
+// overflows however long the machine runs, and each division is by a constant.
 uint64_t to_us(uint64_t count) {
-    return uint64_t((unsigned __int128)count * 1000000 / kPitHz);
+    return count / kPitHz * 1000000 + count % kPitHz * 1000000 / kPitHz;
 }
-uint64_t to_count(uint64_t us) { return uint64_t((unsigned __int128)us * kPitHz / 1000000); }
+uint64_t to_count(uint64_t us) { return us / 1000000 * kPitHz + us % 1000000 * kPitHz / 1000000; }
 
 // Kept beside the count, so a safe point asking for the next edge does no division.
 void set_next_irq(PitState& p, uint64_t count) {
