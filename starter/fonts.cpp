@@ -399,10 +399,11 @@ int han_distinct(const std::vector<uint8_t>& font, const std::vector<uint8_t>& s
 bool write_fonts(const std::string& dir, std::string& error) {
     std::vector<uint8_t> syllables;
     if (!read_unifont_syllables(UNIFONT_HEX, syllables, error)) return false;
+    fit_above_underline(syllables);
     std::vector<uint8_t> han = make_han_font(syllables);
     double agreement = han_agreement(han, syllables);
     int distinct = han_distinct(han, syllables);
-    std::printf("han.fnt: %.2f%% of the pixels of Unifont's 11172 syllables composed right, "
+    std::printf("han.fnt: %.2f%% of the pixels of Unifont's 11172 syllables (on 13 rows) composed right, "
                 "%d syllables nearer their own than any one jamo away\n",
                 100 * agreement, distinct);
     if (agreement < HAN_AGREEMENT_FLOOR || distinct < HAN_DISTINCT_FLOOR) {

@@ -9,10 +9,11 @@ namespace {
 
 // Set 0: colours 0-3 the stone of the walls (the view keeps wall pictures in these four), 4-6
 // water, fire and poison, 7 the grey of the distance dither and the spell-icon background, then
-// the interface colours.
+// the interface colours. 7 is also the text of the command panel's buttons on white and of an
+// inactive panel title on stone 2: a dark slate reads on both (a light grey did on neither).
 constexpr int16_t NORMAL[16][3] = {
     {0, 0, 0},    {4, 3, 3},    {7, 6, 5},   {11, 10, 8}, {3, 6, 14},  {14, 5, 2},
-    {5, 12, 3},   {9, 9, 9},    {5, 5, 6},   {7, 9, 15},  {15, 13, 5}, {6, 14, 14},
+    {5, 12, 3},   {4, 4, 5},    {2, 2, 3},   {7, 9, 15},  {15, 13, 5}, {6, 14, 14},
     {15, 8, 7},   {13, 7, 14},  {13, 10, 5}, {15, 15, 15}};
 
 int brightness(const int16_t* c) { return (3 * c[0] + 6 * c[1] + c[2] + 5) / 10; }

@@ -37,11 +37,13 @@ void well(PixelBox& b, int x, int y, int w, int h) {
     fill(b, x, y, w, h, 0);
 }
 
-void button(PixelBox& b, int x, int y, int w, int h, Symbol s, bool pressed, int face = 7) {
-    bevel(b, x, y, w, h, pressed ? 8 : face, 15, 0, pressed);
+// Buttons are light stone, pressed ones the stone's middle tone: the greys 7 and 8 are dark
+// (7 is the text of the command panel's buttons on white).
+void button(PixelBox& b, int x, int y, int w, int h, Symbol s, bool pressed, int face = 3) {
+    bevel(b, x, y, w, h, pressed ? 2 : face, 15, 0, pressed);
     if (!pressed) {
-        fill(b, x + 1, y + h - 2, w - 2, 1, 8);
-        fill(b, x + w - 2, y + 1, 1, h - 2, 8);
+        fill(b, x + 1, y + h - 2, w - 2, 1, 1);
+        fill(b, x + w - 2, y + 1, 1, h - 2, 1);
     }
     int d = pressed ? 1 : 0;
     art(b, x + (w - 24) / 2 + d, y + 2 + d, symbol(s, '0'));
@@ -118,7 +120,14 @@ PixelBox system_picture() {
     stone_wall(b);
     well(b, 16, 8, 400, 138);    // view
     well(b, 16, 160, 400, 32);   // message area
-    well(b, 432, 8, 192, 80);    // command panel
+    // The command panel's frame stands a pixel off the area the program fills, so that the
+    // text of its outer buttons does not run into it: black beside the title bar, white beside
+    // the buttons.
+    well(b, 431, 8, 194, 80);
+    for (int x : {431, 624}) {
+        fill(b, x, 8, 1, 8, 0);
+        fill(b, x, 16, 1, 72, 15);
+    }
     well(b, 432, 96, 192, 96);   // action icons and move pad
     // The strips the programs leave visible between the wells.
     fill(b, 432, 88, 192, 8, 8);
@@ -129,7 +138,7 @@ PixelBox system_picture() {
     tool_buttons(b, 432, 96, false);
     tool_buttons(b, 16, 8, true);
     for (int v = 0; v < 2; v++)
-        for (int i = 0; i < 5; i++) button(b, 16 + 32 * i, 104 + 16 * v, 32, 16, MODE[i], false, v ? 14 : 7);
+        for (int i = 0; i < 5; i++) button(b, 16 + 32 * i, 104 + 16 * v, 32, 16, MODE[i], false, v ? 10 : 3);
 
     for (int i = 0; i < 20; i++) hand_icon(b, formats::SYSTEM_HAND_SOURCES[i], SYSTEM_HAND[i]);
     hand_icon(b, formats::HAND_CELL_0_SOURCE, SYM_QUESTION);

@@ -1,6 +1,7 @@
-// The starter fonts as the build wrote them: sizes, the empty glyphs, how well MAKEHANGUL
-// composes Unifont's syllables from han.fnt, the kit's own one-byte glyphs, and a sheet of
-// composed syllables beside the source font's for the eye (compared with its reference).
+// The starter fonts as the build wrote them: sizes, the empty glyphs, the rows the syllables
+// keep free for the underline, how well MAKEHANGUL composes Unifont's syllables from han.fnt,
+// the kit's own one-byte glyphs, and a sheet of composed syllables beside the source font's for
+// the eye (compared with its reference).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,10 +85,25 @@ TEST_F(StarterFonts, GlyphZeroOfEverySetIsEmpty) {
     EXPECT_TRUE(std::all_of(buf, buf + 32, [](uint8_t b) { return b == 0; }));
 }
 
+// Button text is underlined on row 14 of its cell: no syllable reaches the line or the row
+// above it, so "문" over the line still reads "문".
+TEST_F(StarterFonts, SyllablesLeaveTheUnderlineAndTheRowAboveItFree) {
+    int reaching = 0;
+    for (int s = 0; s < 11172; s++) {
+        uint8_t buf[32];
+        MAKEHANGUL(unsigned(johab_code(char32_t(0xAC00 + s))), buf);
+        bool ink = false;
+        for (int r = starter::HAN_GLYPH_ROWS; r < 16; r++) ink = ink || buf[2 * r] || buf[2 * r + 1];
+        reaching += ink;
+    }
+    EXPECT_EQ(reaching, 0);
+}
+
 TEST_F(StarterFonts, ComposedSyllablesAgreeWithTheSourceFont) {
     int found = 0;
     std::vector<uint8_t> source = unifont_syllables(&found);
     ASSERT_EQ(found, 11172) << starter::UNIFONT_HEX;
+    starter::fit_above_underline(source);  // what the fit aimed for
     long long differ = 0, ink = 0, missed_ink = 0;
     int worst = 0, within8 = 0, distinct = 0;
     auto distance = [&](const uint8_t* a, int t) {
@@ -118,7 +134,7 @@ TEST_F(StarterFonts, ComposedSyllablesAgreeWithTheSourceFont) {
         if (d <= 8) within8++;
     }
     double agreement = 1.0 - double(differ) / (11172.0 * 256);
-    std::printf("han.fnt against Unifont, 11172 syllables: %.2f%% of pixels agree, %.2f%% of the "
+    std::printf("han.fnt against Unifont on 13 rows, 11172 syllables: %.2f%% of pixels agree, %.2f%% of the "
                 "ink drawn, %d syllables within 8 pixels, worst %d pixels, %d told apart from "
                 "every syllable one jamo away\n",
                 100 * agreement, 100 * (1 - double(missed_ink) / double(ink)), within8, worst,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -155,6 +156,41 @@ TEST_F(StarterKit, PaletteAndSettings) {
     EXPECT_LE(env.pmode, 2);
     EXPECT_TRUE(env.imode == 0 || env.imode == 1);
     EXPECT_EQ(env.acmode & ~3, 0);
+}
+
+// The colour pairs the dungeon program writes text in, read in the normal set as the DAC shows
+// it: the contrast ratio of their relative luminances (1 none, 21 black on white).
+TEST_F(StarterKit, TextColoursStandOutFromTheirGround) {
+    std::vector<uint8_t> text = file("PALET.DAT");
+    PaletteTable pal;
+    std::string error;
+    ASSERT_TRUE(pal.decode(reinterpret_cast<const char*>(text.data()), text.size(), error)) << error;
+    auto luminance = [&](int c) {
+        double l = 0;
+        const double weight[3] = {0.2126, 0.7152, 0.0722};
+        for (int k = 0; k < 3; k++) {
+            const double v = pal.rgb[c][k] * 4 / 63.0;  // the DAC's 6 bits
+            l += weight[k] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return l;
+    };
+    auto contrast = [&](int a, int b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    struct Pair {
+        const char* what;
+        int text, ground;
+        double at_least;
+    } pairs[] = {
+        {"a command panel button", 7, 15, 4.5},
+        {"the button under the pointer", 15, 0, 7},
+        {"the active panel title", 15, 4, 4.5},
+        {"the inactive panel title", 7, 2, 1.5},  // held back, still there
+        {"a message", 3, 0, 7},
+    };
+    for (const Pair& p : pairs)
+        EXPECT_GE(contrast(p.text, p.ground), p.at_least) << p.what << ": colour " << p.text << " on " << p.ground;
 }
 
 // The ids in the chain of a cell, as far as they name records (a loop or a bad id ends it).
@@ -486,6 +522,19 @@ TEST_F(StarterKit, CommonDataRegions) {
     for (int p = 0; p < 4; p++)
         for (int y = 0; y < 400; y += 2)
             ASSERT_EQ(std::memcmp(&planes.plane[p][y * 80], &planes.plane[p][(y + 1) * 80], 80), 0);
+
+    // The command panel's frame stands a pixel off the area zke fills white for its buttons,
+    // so that their outer letters do not run into it: white between them and the black line.
+    auto colour = [&](int x, int row) {
+        int c = 0;
+        for (int p = 0; p < 4; p++) c |= (planes.plane[p][row * 80 + x / 8] >> (7 - x % 8) & 1) << p;
+        return c;
+    };
+    for (int row = 32; row < 176; row++)
+        for (const auto& [inside, frame] : {std::pair{431, 430}, std::pair{624, 625}}) {
+            ASSERT_EQ(colour(inside, row), 15) << inside << ", " << row;
+            ASSERT_EQ(colour(frame, row), 0) << frame << ", " << row;
+        }
 
     // The mouse cursor, the hand icons the world names and the compass pictures are drawn.
     auto drawn = [&](uint32_t at, uint32_t n) {
