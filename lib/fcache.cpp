@@ -22,19 +22,12 @@ int FCache::set(int handle, uint8_t* buf, uint16_t size, uint32_t offset) {
     return handle;
 }
 
-int FCache::getch() {
-    if (_back >= 0) {
-        const int c = _back;
-        _back = -1;
-        return c;
-    }
+int FCache::refill_getch() {
     // Only what was read is handed out: a short last fill is the end of the file.
+    if (_count == _size) fill();
     if (_pos >= _count) {
-        if (_count == _size) fill();
-        if (_pos >= _count) {
-            _eof = true;
-            return -1;
-        }
+        _eof = true;
+        return -1;
     }
     return _buf[_pos++];
 }

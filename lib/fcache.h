@@ -8,7 +8,17 @@ class FCache {
 public:
     // Binds handle and buffer, seeks to offset and fills the buffer; returns the handle.
     int set(int handle, uint8_t* buf, uint16_t size, uint32_t offset);
-    int getch();             // the next byte 0-255, or -1 past the end of the file
+    // The next byte 0-255, or -1 past the end of the file. Inline: the picture decoder takes
+    // every byte of a picture through it.
+    int getch() {
+        if (_back >= 0) {
+            const int c = _back;
+            _back = -1;
+            return c;
+        }
+        if (_pos < _count) return _buf[_pos++];
+        return refill_getch();
+    }
     void ungetch(int c);     // one byte back (a second push-back replaces the first)
     void seekcur(uint16_t n);  // skips n bytes forward
     // A NUL-terminated string from an n-byte field (the rest of the field skipped). buf holds n
@@ -19,6 +29,7 @@ public:
 
 private:
     void fill();
+    int refill_getch();
 
     int16_t _handle = -1;
     uint16_t _pos = 0;
