@@ -1,6 +1,8 @@
-// COMMON.DAT for the editors: one open, seek, read or write, close for every access.
+// COMMON.DAT for the editors: one open, seek, read or write, close for every access, through the
+// region map's opener and region write.
 #include <cstdint>
 
+#include "editors/formats/common_file.h"
 #include "editors/framework/framework.h"
 #include "lib/file_save.h"
 #include "lib/johab.h"
@@ -10,35 +12,30 @@
 
 int COMMON_HANDLE = -1;
 
+namespace {
+void tell(const char* message) { ERRMESS("", 3, message); }
+}  // namespace
+
 int OPENCOMMON() {
-    for (;;) {
-        COMMON_HANDLE = pc::dos_open(FLFN("COMMON.DAT"), 2);
-        if (COMMON_HANDLE >= 0) return 1;
-        ERRMESS("", 3, JOHAB("COMMON.DAT 가 오픈되지 않습니다."));
-    }
+    COMMON_HANDLE = formats::open_common_retrying(FLFN("COMMON.DAT"), tell);
+    return 1;
 }
 
-uint8_t* load_common_region(int handle, uint32_t offset, uint32_t size) {
-    auto* buf = static_cast<uint8_t*>(pc::farmalloc(size));
+uint8_t* load_common_region(int handle, const formats::CommonRegion& region) {
+    auto* buf = static_cast<uint8_t*>(pc::farmalloc(region.size));
     if (!buf) framework_exit("\aNot Enough Memory.", 1);
-    if (pc::dos_lseek(handle, long(offset), 0) != long(offset) || !read_exact(handle, buf, size))
+    if (pc::dos_lseek(handle, long(region.offset), 0) != long(region.offset) || !read_exact(handle, buf, region.size))
         framework_exit("\aCOMMON.DAT is too short or cannot be read.", 1);
     return buf;
 }
 
-bool write_common_region(uint32_t offset, const void* bytes, uint32_t size, const char* guide, int attr) {
+bool write_common(const formats::CommonRegion& region, uint32_t offset, const void* bytes, uint32_t size,
+                  const char* guide, int attr) {
+    // The file opens (in floppy mode its disk is in) before the write.
     OPENCOMMON();
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    // A region never reaches past the end: no editor extends the file.
-    bool ok = pc::dos_filelength(COMMON_HANDLE) >= long(offset) + long(size) &&
-              pc::dos_lseek(COMMON_HANDLE, long(offset), 0) == long(offset);
-    for (uint32_t done = 0; ok && done < size;) {
-        const unsigned chunk = size - done < 32768 ? unsigned(size - done) : 32768u;
-        ok = pc::dos_write(COMMON_HANDLE, p + done, chunk) == int(chunk);
-        done += chunk;
-    }
-    ok = pc::dos_close(COMMON_HANDLE) == 0 && ok;
+    pc::dos_close(COMMON_HANDLE);
     COMMON_HANDLE = -1;
+    const bool ok = formats::write_common_region(FLFN("COMMON.DAT"), region, offset, bytes, size);
     // Not passed over as done: the editor's data stays in memory and the user is told.
     if (!ok) ERRMESS(guide, attr, JOHAB("COMMON.DAT 에 기록하지 못했습니다. 디스크를 확인해 주십시오."));
     return ok;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "dungeon/world/records.h"
+#include "editors/formats/common_dat.h"
 #include "lib/filer.h"
 #include "lib/text_field.h"
 
@@ -101,10 +102,12 @@ int OPENCOMMON();
 extern int COMMON_HANDLE;
 // A catalogue load's region of COMMON.DAT into a new far buffer (the program ends with "\aNot
 // Enough Memory." when none can be had, or with a message when the file is too short).
-uint8_t* load_common_region(int handle, uint32_t offset, uint32_t size);
-// An editor's write of a region: open, seek, write, close, every count checked. A failure is
-// told on the guide line (then guide comes back) and gives false.
-bool write_common_region(uint32_t offset, const void* bytes, uint32_t size, const char* guide, int attr);
+uint8_t* load_common_region(int handle, const formats::CommonRegion& region);
+// An editor's write of size bytes at offset inside region: opened (asked for until it opens),
+// sought, written, closed, every count checked, never past the region. A failure is told on the
+// guide line (then guide comes back in attr) and gives false.
+bool write_common(const formats::CommonRegion& region, uint32_t offset, const void* bytes, uint32_t size,
+                  const char* guide, int attr);
 
 // ---- Palette check and the pixel editor ------------------------------------------------------
 

@@ -41,6 +41,15 @@ bool g_screen_up = false;  // the graphics screen with its fonts and the keyboar
 
 void write_stdout(const char* s) { pc::dos_write(1, s, unsigned(std::strlen(s))); }
 
+// The codecs' message for a damaged file, which an editor does not start with: what is wrong,
+// without the codec's words on how a program that goes on would read it.
+[[noreturn]] void damaged(std::string error) {
+    const size_t from = error.rfind("PALET.DAT: ", 0) == 0 ? 11 : 0;
+    const size_t cut = error.find(": ", from);
+    if (cut != std::string::npos) error.erase(cut);
+    framework_exit(("\a" + error).c_str(), 1);
+}
+
 int critical_entry(int code, int drive, bool) {
     return ehandler(code, drive & 0xFF, 0, 0) == 1 ? pc::CE_RETRY : pc::CE_FAIL;
 }
@@ -89,7 +98,7 @@ void framework_read_settings() {
     const int n = pc::dos_read(env, record, sizeof record);
     pc::dos_close(env);
     std::string error;
-    if (!SETTINGS.decode(record, n < 0 ? 0 : size_t(n), error)) framework_exit(("\a" + error).c_str(), 1);
+    if (!SETTINGS.decode(record, n < 0 ? 0 : size_t(n), error)) damaged(error);
     // The settings index the palette sets: a value beyond them takes the first, as in the
     // dungeon program.
     if (SETTINGS.pmode < 0 || SETTINGS.pmode > 2) SETTINGS.pmode = 0;
@@ -97,8 +106,7 @@ void framework_read_settings() {
     std::vector<uint8_t> text;
     if (!read_whole_file(FLFN("palet.dat"), text)) framework_exit("\aFile Not Found : PALET.DAT", 1);
     PaletteTable table;
-    if (!table.decode(reinterpret_cast<const char*>(text.data()), text.size(), error))
-        framework_exit(("\a" + error).c_str(), 1);
+    if (!table.decode(reinterpret_cast<const char*>(text.data()), text.size(), error)) damaged(error);
     for (int s = 0; s < 3; ++s)
         for (int c = 0; c < 16; ++c)
             for (int k = 0; k < 3; ++k) PAL[s][c][k] = table.rgb[16 * s + c][k];

@@ -247,15 +247,16 @@ TEST_F(FrameworkFiles, PaletteFileIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(testsupport::slurp_text(dir_.path("PALET.DAT")), text);
 }
 
-TEST_F(FrameworkFiles, CommonDataWritesAreCheckedAndNeverExtendTheFile) {
+TEST_F(FrameworkFiles, CommonDataWritesStayInTheirRegionAndFailuresAreTold) {
+    const formats::CommonRegion region{100, 50, "a region"};
     std::vector<uint8_t> common(1000, 7);
     testsupport::spit(dir_.path("COMMON.DAT"), common);
     const uint8_t bytes[20] = {1, 2, 3, 4, 5};
-    EXPECT_TRUE(write_common_region(10, bytes, 5, "", 3));
+    EXPECT_TRUE(write_common(region, 110, bytes, 5, "", 3));
     typist_.type({"key Enter"});  // the user reads the message
-    EXPECT_FALSE(write_common_region(990, bytes, 20, "", 3));
+    EXPECT_FALSE(write_common(region, 140, bytes, 20, "", 3));  // past the region's end
     EXPECT_EQ(typist_.pending(), 0u);
-    std::memcpy(common.data() + 10, bytes, 5);
+    std::memcpy(common.data() + 110, bytes, 5);
     EXPECT_EQ(testsupport::slurp(dir_.path("COMMON.DAT")), common);
 }
 

@@ -28,7 +28,7 @@ uint8_t* g_spells = nullptr;
 int g_loads = 0;
 
 void load_spells(int handle) {
-    g_spells = load_common_region(handle, formats::MAGIC_RECORDS.offset, formats::MAGIC_RECORDS.size);
+    g_spells = load_common_region(handle, formats::MAGIC_RECORDS);
     ++g_loads;
 }
 void free_spells() {
@@ -184,7 +184,7 @@ void run(int key) {
     }
     case 'W':
         FKEYREV(9);
-        result("write %d", write_common_region(formats::magic_record_offset(0), g_spells, 160, kGuide, 3) ? 1 : 0);
+        result("write %d", write_common(formats::MAGIC_RECORDS, formats::magic_record_offset(0), g_spells, 160, kGuide, 3) ? 1 : 0);
         break;
     case 'X':
         FKEYREV(10);
