@@ -30,6 +30,9 @@ extern uint8_t DISKERRMODE;  // 1: the critical-error handler offers only Retry
 extern const char* const errmes[16];  // DOS's critical-error texts by error code
 extern TextLine TEXTLINE;
 extern Filer FL;
+// The game state of the editors' static construction (party order 0-3, leader 0): the sound
+// front end keeps the current song's file name in its bgmstr.
+extern ETC_DATA EDITOR_ETC;
 
 // What a program adds to the skeleton. Its three catalogue loads run in order in SYSINIT,
 // each given the open COMMON.DAT; the three frees in SYSRESET. A program with sound points

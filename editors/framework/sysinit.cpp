@@ -32,6 +32,7 @@ const char* const errmes[16] = {
 };
 TextLine TEXTLINE;
 Filer FL(1024);
+ETC_DATA EDITOR_ETC;
 EditorProgram PROGRAM{};
 
 namespace {
@@ -135,7 +136,10 @@ void framework_screen_on() {
     pc::dos_ctrlbrk(dummy2);
     pc::int10_set_cursor_shape(0x20, 0x00);
     g_screen_up = true;
-    if (PROGRAM.sound) PROGRAM.sound->init();
+    if (PROGRAM.sound) {
+        PROGRAM.sound->bgmstr = EDITOR_ETC.bgmstr;
+        PROGRAM.sound->init();
+    }
 }
 
 void framework_screen_off() {

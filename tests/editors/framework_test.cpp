@@ -179,8 +179,8 @@ TEST_F(Editor, WithoutTheDataFilesItAsksForTheDisk) {
 }
 
 // Floppy mode on drive A, disks put in and taken out by the script: disk 2 asked for before
-// the screen is up (text screen) and again for a write (guide line, in Korean), disk 1 for the
-// settings and at the end.
+// the screen is up (text screen) and again for a write (guide line, in Korean) after the drive
+// was found empty (the critical error, Retry only), disk 1 for the settings and at the end.
 TEST_F(Editor, FloppyModeWithDisksChangedByTheScript) {
     const fs::path disk1 = root / "DISK1", disk2 = root / "DISK2";
     fs::create_directories(disk1);
@@ -191,7 +191,9 @@ TEST_F(Editor, FloppyModeWithDisksChangedByTheScript) {
     const std::string common = slurp_text(disk2 / "COMMON.DAT");
     const std::string script = "drive A " + disk2.string() + "\nkey Enter\n" +  // disk 2 for the catalogue
                                "drive A " + disk1.string() + "\nkey Enter\n" +  // disk 1 for ZK.ENV
-                               "key W\n" + shot("disk_prompt") + "drive A " + disk2.string() + "\nkey Enter\n" +
+                               "drive A none\nkey W\n" + shot("floppy_not_ready") +  // no disk at all
+                               "drive A " + disk1.string() + "\nkey R\n" + shot("disk_prompt") +
+                               "drive A " + disk2.string() + "\nkey Enter\n" +
                                "drive A " + disk1.string() + "\nkey Esc\n";
     EXPECT_EQ(run("fwdemo", script, {"KIT_DRIVE_A=" + disk1.string()}, 60, disk1), 0) << output();
     const std::string out = output();
@@ -200,6 +202,7 @@ TEST_F(Editor, FloppyModeWithDisksChangedByTheScript) {
     EXPECT_EQ(slurp_text(disk2 / "RESULT.TXT"), "write 1\r\n");
     EXPECT_EQ(slurp_text(disk1 / "RESULT.TXT"), "end loads 1\r\n");
     EXPECT_EQ(slurp_text(disk2 / "COMMON.DAT"), common);
+    expect_shot("floppy_not_ready");
     expect_shot("disk_prompt");
 }
 
