@@ -21,15 +21,13 @@
 #include "platform/vga.h"
 #include "tests/support/dos_dir.h"
 #include "tests/support/files.h"
+#include "tests/support/fonts.h"
 #include "tests/support/screen.h"
 #include "tests/support/typing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-uint8_t g_han[HAN_FONT_SIZE];
-uint8_t g_eng[ENG_FONT_SIZE];
 
 std::string row_text(int row, int col, int n) {
     std::string s;
@@ -47,13 +45,10 @@ const char* const kLabels[20] = {
 
 class Framework : public ::testing::Test {
 protected:
+    testsupport::TestFonts fonts_;
     void SetUp() override {
         testsupport::graphics_mode();
         GRPCLS(0);
-        for (int i = 0; i < HAN_FONT_SIZE; ++i) g_han[i] = uint8_t(i * 3);
-        for (int i = 0; i < ENG_FONT_SIZE; ++i) g_eng[i] = uint8_t(i * 5 + 1);
-        HANGUL = g_han;
-        ENGLISH = g_eng;
         std::memset(YUL_SCR_BUF, 0, TEXT_SHADOW_SIZE);
         TEXTKANJI(1);
         _X_WINDOW(1, 1, 80, 25);
@@ -69,8 +64,6 @@ protected:
         DISKERRMODE = 1;
         HANKBDSTATE = 0;
         pc::pokeb(0x40, 0x17, 0);
-        HANGUL = nullptr;
-        ENGLISH = nullptr;
     }
     testsupport::Typist typist_;
 };

@@ -15,15 +15,13 @@
 #include "lib/text.h"
 #include "platform/dos.h"
 #include "tests/support/files.h"
+#include "tests/support/fonts.h"
 #include "tests/support/screen.h"
 #include "tests/support/typing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-uint8_t g_han[HAN_FONT_SIZE];
-uint8_t g_eng[ENG_FONT_SIZE];
 
 Filer* g_chooser = nullptr;  // the one the critical-error handler tells
 int g_critical_calls = 0;
@@ -45,12 +43,9 @@ std::string cells(int col, int row, int n) {
 
 class Chooser : public ::testing::Test {
 protected:
+    testsupport::TestFonts fonts_;
     void SetUp() override {
         testsupport::graphics_mode();
-        for (int i = 0; i < HAN_FONT_SIZE; ++i) g_han[i] = uint8_t(i);
-        for (int i = 0; i < ENG_FONT_SIZE; ++i) g_eng[i] = uint8_t(i * 3);
-        HANGUL = g_han;
-        ENGLISH = g_eng;
         std::memset(YUL_SCR_BUF, 0, TEXT_SHADOW_SIZE);
         _X_WINDOW(1, 1, 80, 25);
         root_ = testsupport::make_temp_dir("fc");
@@ -76,8 +71,6 @@ protected:
         pc::dos_set_drive(3, nullptr);
         pc::dos_set_drive(0, nullptr);
         fs::remove_all(root_);
-        HANGUL = nullptr;
-        ENGLISH = nullptr;
         HANKBDSTATE = 0;
     }
     std::vector<std::string> names() {

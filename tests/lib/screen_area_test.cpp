@@ -18,14 +18,12 @@
 #include "platform/vga.h"
 #include "tests/support/dos_dir.h"
 #include "tests/support/files.h"
+#include "tests/support/fonts.h"
 #include "tests/support/screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-uint8_t g_han[HAN_FONT_SIZE];
-uint8_t g_eng[ENG_FONT_SIZE];
 
 // The four planes as they are now.
 using Planes = std::array<std::vector<uint8_t>, 4>;
@@ -67,22 +65,17 @@ void fill_pattern() {
 
 class ScreenArea : public ::testing::Test {
 protected:
+    testsupport::TestFonts fonts_;
     void SetUp() override {
         testsupport::graphics_mode();
         GRPPAGE(0, 0);
         GRPCLS(0);
-        for (int i = 0; i < HAN_FONT_SIZE; ++i) g_han[i] = uint8_t(i * 5 + 3);
-        for (int i = 0; i < ENG_FONT_SIZE; ++i) g_eng[i] = uint8_t(i * 11 + 1);
-        HANGUL = g_han;
-        ENGLISH = g_eng;
         std::memset(YUL_SCR_BUF, 0, TEXT_SHADOW_SIZE);
         TEXTKANJI(1);
         _X_TEXTATTR(0x0F);
         _X_WINDOW(1, 1, 80, 25);
     }
     void TearDown() override {
-        HANGUL = nullptr;
-        ENGLISH = nullptr;
         GRPPAGE(0, 0);
     }
     // Text at a cell in an attribute.

@@ -12,13 +12,11 @@
 #include "lib/text.h"
 #include "lib/text_field.h"
 #include "platform/clock.h"
+#include "tests/support/fonts.h"
 #include "tests/support/screen.h"
 #include "tests/support/typing.h"
 
 namespace {
-
-uint8_t g_han[HAN_FONT_SIZE];
-uint8_t g_eng[ENG_FONT_SIZE];
 
 std::string cells(int col, int row, int n) {
     std::string s;
@@ -29,13 +27,10 @@ uint8_t colour_at(int col, int row) { return YUL_SCR_BUF[(row * 80 + col) * 4 + 
 
 class Field : public ::testing::Test {
 protected:
+    testsupport::TestFonts fonts_;
     void SetUp() override {
         testsupport::graphics_mode();
         GRPCLS(0);
-        for (int i = 0; i < HAN_FONT_SIZE; ++i) g_han[i] = uint8_t(i * 3 + 1);
-        for (int i = 0; i < ENG_FONT_SIZE; ++i) g_eng[i] = uint8_t(i * 7 + 2);
-        HANGUL = g_han;
-        ENGLISH = g_eng;
         std::memset(YUL_SCR_BUF, 0, TEXT_SHADOW_SIZE);
         TEXTKANJI(1);
         _X_WINDOW(1, 1, 80, 25);
@@ -51,8 +46,6 @@ protected:
         CLEARKEY();
         INSERTMODE = 1;
         HANKBDSTATE = 0;
-        HANGUL = nullptr;
-        ENGLISH = nullptr;
     }
     void type(const std::vector<std::string>& lines) { typist_.type(lines); }
     testsupport::Typist typist_;
