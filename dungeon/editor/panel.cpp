@@ -1,6 +1,7 @@
 #include "dungeon/editor/panel.h"
 
 #include "dungeon/editor/dialog.h"
+#include "dungeon/editor/other_menu.h"
 #include "dungeon/editor/pickers.h"
 #include "dungeon/editor/wizard.h"
 #include "dungeon/editor/world_calls.h"

@@ -10,5 +10,3 @@
 STAND_IN int view_monster_slot(int j) {
     return j < 3 ? j : view_slot_to_world(j, etc_data.v & 3);
 }
-
-STAND_IN void run_other_menu() {}
