@@ -3,7 +3,10 @@
 #include "platform/host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -220,7 +223,32 @@ struct Window {
     uint32_t title_seq = 0;
     uint16_t buttons = 0;
     bool held[SDL_NUM_SCANCODES] = {};
+    int x_fd = -1;  // the X connection, when the window is on one
 };
+
+// The X connection's descriptor, or -1. On X the window's events are waited for on it directly:
+// SDL's own wait wakes itself with an event that a second connection sends to the window, and
+// one still on its way when the window is destroyed at the end comes back as a BadWindow error,
+// which Xlib answers by ending the window process with exit code 1 instead of the program's.
+int x_connection(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    using Number = int (*)(::Display*);
+    Number number = x11 ? reinterpret_cast<Number>(dlsym(x11, "XConnectionNumber")) : nullptr;
+    return number ? number(info.info.x11.display) : -1;
+}
+
+// The next event, waiting up to timeout_ms for one.
+bool next_event(const Window& w, SDL_Event& e, int timeout_ms) {
+    if (w.x_fd < 0) return SDL_WaitEventTimeout(&e, timeout_ms) != 0;
+    if (SDL_PollEvent(&e)) return true;
+    pollfd p{w.x_fd, POLLIN, 0};
+    while (poll(&p, 1, timeout_ms) < 0 && errno == EINTR) {
+    }
+    return SDL_PollEvent(&e) != 0;
+}
 
 // A window of 640 x 400 times the largest integer factor the desktop has room for.
 bool open_window(Window& w) {
@@ -251,6 +279,7 @@ bool open_window(Window& w) {
     // Whatever size the window gets (maximised, high-DPI), pixels stay whole and square.
     SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
     SDL_ShowCursor(SDL_DISABLE);  // the programs draw their own pointer
+    w.x_fd = x_connection(w.window);
     return true;
 }
 
@@ -367,7 +396,7 @@ int exit_status(int status) {
         pid_t r = waitpid(program, &status, WNOHANG);
         if (r == program || (r < 0 && errno == ECHILD)) break;
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 16)) {
+        if (next_event(w, e, 16)) {
             handle(h, w, e, quit_since);
             while (SDL_PollEvent(&e)) handle(h, w, e, quit_since);
         }
