@@ -33,6 +33,16 @@ bool read_exact(int handle, void* buf, unsigned long n) {
     return true;
 }
 
+bool write_exact(int handle, const void* buf, unsigned long n) {
+    const auto* p = static_cast<const uint8_t*>(buf);
+    for (unsigned long done = 0; done < n;) {
+        const unsigned chunk = unsigned(std::min<unsigned long>(n - done, kChunk));
+        if (pc::dos_write(handle, p + done, chunk) != int(chunk)) return false;
+        done += chunk;
+    }
+    return true;
+}
+
 bool read_whole_file(const char* path, std::vector<uint8_t>& out) {
     const int h = pc::dos_open(path, 0);
     if (h < 0) return false;

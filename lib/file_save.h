@@ -15,6 +15,8 @@ bool read_whole_file(const char* path, std::vector<uint8_t>& out);
 
 // Reads exactly n bytes (in DOS-sized calls); false on a short read or an error.
 bool read_exact(int handle, void* buf, unsigned long n);
+// Writes exactly n bytes the same way; false on a short write or an error.
+bool write_exact(int handle, const void* buf, unsigned long n);
 
 // Writes the DOS file at path anew with these bytes, through the temporary name; neither the
 // temporary file nor the old one set aside stays behind. A read-only file is not replaced.

@@ -4,7 +4,6 @@
 #include "dungeon/editor/other_menu.h"
 #include "dungeon/editor/pickers.h"
 #include "dungeon/editor/wizard.h"
-#include "dungeon/editor/world_calls.h"
 #include "dungeon/world/devices.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/hand.h"

@@ -6,7 +6,6 @@
 #include "dungeon/editor/dialog.h"
 #include "dungeon/editor/panel.h"
 #include "dungeon/editor/wizard.h"
-#include "dungeon/editor/world_calls.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/hand.h"
 #include "dungeon/world/icons.h"

@@ -7,6 +7,7 @@
 #include "dungeon/world/hand.h"
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
+#include "dungeon/world/monsters.h"
 #include "dungeon/world/render.h"
 #include "dungeon/world/sprites.h"
 #include "dungeon/world/system.h"
@@ -505,6 +506,7 @@ void draw_floor_devices_of_cell(const ViewCell& c) {
 void install_world_render_hooks() {
     install_door_sprites();
     render_hooks.items = draw_items_of_cell;
+    render_hooks.monsters = draw_monsters_of_cell;
     render_hooks.wall_devices = draw_wall_devices_of_cell;
     render_hooks.floor_devices = draw_floor_devices_of_cell;
     render_hooks.text_plate = draw_text_plate;

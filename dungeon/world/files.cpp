@@ -29,8 +29,6 @@
 
 char level_song[14];
 DoorPicture door_pictures[4];
-int8_t monster_size_codes[4] = {-4, -4, -4, -4};
-uint8_t* monster_patterns[4][3];
 bool (*file_question_hook)(const char* path) = nullptr;
 
 namespace {
@@ -271,14 +269,10 @@ namespace {
 void read_level_pictures(int n, SystemState& sys) {
     const int h = open_data_file(formats::level_graphics_file(n));
     std::vector<uint8_t> block(formats::LEVEL_BLOCK_SIZE);
-    pc::dos_lseek(h, long(formats::level_block_offset(n)), 0);
-    const bool whole = read_exact(h, block.data(), unsigned(block.size()));
-    pc::dos_close(h);
     std::string error;
-    if (!whole)
-        fatal_data_error("%s: the block of level %d is cut short", formats::level_graphics_file(n), n + 1);
-    if (!formats::check_level_block(block.data(), error))
-        fatal_data_error("%s, level %d: %s", formats::level_graphics_file(n), n + 1, error.c_str());
+    const bool ok = formats::read_level_block(h, n, block.data(), error);
+    pc::dos_close(h);
+    if (!ok) fatal_data_error("%s, level %d: %s", formats::level_graphics_file(n), n + 1, error.c_str());
 
     // Switch pictures into plane 0 of the spare page.
     {
@@ -288,8 +282,7 @@ void read_level_pictures(int n, SystemState& sys) {
             pc::pokeb(0xA800, uint16_t(i), block[formats::SWITCH_BANK + i]);
         pc::outport(0x3C4, 0x0F02);
     }
-    load_monster_graphics(block.data() + formats::MONSTER_RECORDS, sys.monster_buffer[0],
-                          sys.monster_buffer[1]);
+    load_monster_graphics(block.data(), sys.monster_buffer[0], sys.monster_buffer[1]);
     for (int d = 0; d < 4; ++d) {
         uint8_t* buf = sys.door_buffer[d];
         std::memcpy(buf, block.data() + formats::DOOR_CHAINS + size_t(d) * DOOR_BUFFER, DOOR_BUFFER);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/world/monsters.h"
 #include "dungeon/world/system.h"
 #include "lib/file_save.h"
 
@@ -46,9 +47,6 @@ struct DoorPicture {
 };
 extern DoorPicture door_pictures[4];
 
-// Monster size codes of the level's four slots and where each slot's three patterns lie.
-extern int8_t monster_size_codes[4];
-extern uint8_t* monster_patterns[4][3];
 
 // ---- Whole-file writes ---------------------------------------------------------------------
 

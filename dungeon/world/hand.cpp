@@ -11,7 +11,6 @@
 #include "dungeon/world/items.h"
 #include "dungeon/world/map.h"
 #include "dungeon/world/palette_state.h"
-#include "dungeon/world/pending_hooks.h"
 #include "dungeon/world/render.h"
 #include "dungeon/world/spells.h"
 #include "dungeon/world/text_walls.h"

@@ -98,6 +98,14 @@ bool read_cut_sprite(const uint8_t* p, size_t avail, CutSprite& out, std::string
         return false;
     }
     size_t length = get_u16(p), want = cut_sprite_size(p[4], p[5]);
+    // A picture buffer cleared to zero (a monster slot whose size was changed before any
+    // picture was made) holds no picture: the next sprite starts at the same place.
+    if (length == 0 && (p[4] == 0 || p[5] == 0)) {
+        out = CutSprite{};
+        out.width = out.height = 0;
+        out.planes.clear();
+        return true;
+    }
     if (length != want) {
         error = "picture length " + std::to_string(length) + " does not match its " +
                 std::to_string(p[4]) + " x " + std::to_string(p[5]) + " bytes";
@@ -128,7 +136,7 @@ bool read_sprite_chain(const uint8_t* p, size_t avail, const ChainSizes& z, CutS
                     std::to_string(box_w[i]) + " x " + std::to_string(box_h[i]) + " box";
             return false;
         }
-        at += s.size();
+        at += get_u16(p + at);
     }
     return true;
 }

@@ -65,7 +65,8 @@ std::vector<uint8_t> build_sprite_chain(const PixelBox& near_source, const Chain
 
 void append_cut_sprite(const CutSprite& s, std::vector<uint8_t>& out);
 // Reads one sprite from the avail bytes at p. False with a message when the header runs past
-// the bytes, the length field disagrees with w and h, or the data runs past.
+// the bytes, the length field disagrees with w and h, or the data runs past. A header of
+// zeros is an empty sprite of length 0 (a cleared buffer).
 bool read_cut_sprite(const uint8_t* p, size_t avail, CutSprite& out, std::string& error);
 // Reads the three sprites of a chain of the given sizes: each must fit its box (offsets and
 // extent inside it) and the three together the capacity.

@@ -1,6 +1,12 @@
 // S01.DAT and S02.DAT: seven LevelBlocks each (levels 1-7 and 8-14), every block the pictures
 // and monster definitions of one level: switch pictures, four monster records with their size
 // codes and pictures, and the pictures of the level's two doors.
+//
+// On disk every access is one seek and one read or write inside one level's block: a reader or
+// writer never touches the bytes of another level, and nothing creates, truncates or extends a
+// file. Size codes are checked on the way in and on the way out: every code a known value, at
+// most four picture units in use (a large monster counts two, a small one one), the occupied
+// pictures inside their area.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +41,14 @@ enum : int8_t {
     MONSTER_LARGE_DELETED = -3,
     MONSTER_EMPTY = -4,
 };
+constexpr int MONSTER_SLOTS = 4;
+constexpr int MONSTER_UNITS = 4;  // picture units a level holds
+// A slot's pictures: three patterns (animation frames) of one size, each three CutSprites.
 constexpr size_t LARGE_MONSTER_PATTERN = 13754, SMALL_MONSTER_PATTERN = 6886;
+constexpr size_t LARGE_MONSTER_SET = 3 * LARGE_MONSTER_PATTERN;  // 41262
+constexpr size_t SMALL_MONSTER_SET = 3 * SMALL_MONSTER_PATTERN;  // 20658
+static_assert(2 * LARGE_MONSTER_SET <= MONSTER_PICTURES_SIZE);
+static_assert(4 * SMALL_MONSTER_SET == MONSTER_PICTURES_SIZE);
 
 // Level 0-13: "S01.DAT" or "S02.DAT", and the block's offset in it.
 const char* level_graphics_file(int level);
@@ -50,16 +63,62 @@ constexpr size_t switch_picture_offset(int k, int state) {
 constexpr size_t door_chain_offset(int door, int state) {
     return DOOR_CHAINS + size_t(2 * door + state) * DOOR_CHAIN_SIZE;
 }
+// The monster editor numbers the 56 monsters level by level: monster m is slot m mod 4 of level
+// m / 4, its record inside its block here.
+constexpr int monster_level(int m) { return m / MONSTER_SLOTS; }
+constexpr int monster_slot(int m) { return m % MONSTER_SLOTS; }
+constexpr size_t monster_record_offset(int slot) {
+    return MONSTER_RECORDS + size_t(slot) * MONSTER_RECORD_SIZE;
+}
 
 // Picture bytes a slot of this code occupies; -1 for a value that is no size code.
 long monster_picture_bytes(int8_t code);
+// The bytes of one pattern of a slot in use (code 0 or 1), 0 for any other code.
+size_t monster_pattern_bytes(int8_t code);
 // Offset inside the block of slot s's pictures: 21188 plus the occupied bytes of the slots
 // before it.
 size_t monster_pictures_offset(const int8_t codes[4], int slot);
+// Picture units of the slots in use: 2 for each large, 1 for each small.
+int monster_units(const int8_t codes[4]);
 
-// Checks one block: every size code known, at most four units of pictures in use (a large
-// monster counts two), the occupied pictures inside their area, and the four door chains
-// readable. False with a message naming what is wrong.
+// Four size codes as a level may hold them (above). False with a message naming what is wrong.
+bool check_monster_size_codes(const int8_t codes[4], std::string& error);
+// The three patterns of a slot in use: each a chain of three CutSprites inside the pattern's
+// bytes and the near, middle and far boxes of its size.
+bool check_monster_set(const uint8_t* set, int8_t code, std::string& error);
+// Checks one block: the size codes, the pictures of every slot in use, and the four door
+// chains readable. False with a message naming what is wrong.
 bool check_level_block(const uint8_t* block, std::string& error);
+
+// Puts a level's monsters into a block: the four records (4800 bytes), the size codes, and the
+// pictures of the slots in slot order, each slot's set (41262 or 20658 bytes) at sets[s] for
+// a slot in use, the kept bytes of a deleted slot there or, when null, zeros. Checked as a
+// read is; only the monster part of the block (its bytes 16384-103819) is written, and nothing
+// when the check fails.
+bool put_monster_part(uint8_t* block, const uint8_t* records, const int8_t codes[4],
+                      const uint8_t* const sets[4], std::string& error);
+
+// ---- In the files ---------------------------------------------------------------------------
+// `handle` is the level's file (level_graphics_file), open for reading and writing; each call
+// seeks to the bytes it names. A failed write leaves the file as far as it got, inside the
+// block.
+
+// The whole block of the level; false when the file does not hold it whole or it fails
+// check_level_block.
+bool read_level_block(int handle, int level, uint8_t* block, std::string& error);
+// Writes the block over the level's, after check_level_block; the file must already hold it.
+bool write_level_block(int handle, int level, const uint8_t* block, std::string& error);
+// The four records (4800 bytes) and the size codes of a level, the codes checked.
+bool read_monster_records(int handle, int level, uint8_t* records, int8_t codes[4],
+                          std::string& error);
+// One record of a level and the level's four size codes (checked before anything is written).
+bool write_monster_record(int handle, int level, int slot, const uint8_t* record,
+                          const int8_t codes[4], std::string& error);
+// The pictures of one slot in use, at its place by the level's size codes (checked; a set
+// written is checked too).
+bool read_monster_set(int handle, int level, int slot, const int8_t codes[4], uint8_t* set,
+                      std::string& error);
+bool write_monster_set(int handle, int level, int slot, const int8_t codes[4], const uint8_t* set,
+                       std::string& error);
 
 }  // namespace formats
