@@ -46,8 +46,8 @@ bool write_levels(const std::string& dir, std::string& error);
 UserFile kit_user();
 bool write_user(const std::string& dir, std::string& error);
 
-// S01.DAT and S02.DAT: switch and door pictures for every level, no monsters.
-std::vector<uint8_t> level_graphics_bytes(int file_index);  // 0: S01, 1: S02
+// S01.DAT and S02.DAT: switch and door pictures for every level, the monster kinds of level 1.
+bool level_graphics_bytes(int file_index, std::vector<uint8_t>& file, std::string& error);  // 0: S01, 1: S02
 bool write_level_graphics(const std::string& dir, std::string& error);
 
 // Everything above, in the order the files depend on each other.

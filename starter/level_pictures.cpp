@@ -1,11 +1,13 @@
 // S01.DAT and S02.DAT of the starter kit: every level gets the same eight wall-device pictures
-// (off and on) and two doors (a wooden door and an iron grate, closed and open); no monsters.
+// (off and on) and two doors (a wooden door and an iron grate, closed and open); the first level
+// also its two monster kinds.
 #include <algorithm>
 
 #include "editors/formats/level_graphics.h"
 #include "starter/draw.h"
 #include "starter/icons.h"
 #include "starter/kit.h"
+#include "starter/monsters.h"
 
 namespace starter {
 
@@ -119,7 +121,7 @@ PixelBox door_picture(int door, int open) {
 
 }  // namespace
 
-std::vector<uint8_t> level_graphics_bytes(int) {
+bool level_graphics_bytes(int file_index, std::vector<uint8_t>& file, std::string& error) {
     std::vector<uint8_t> block(LEVEL_BLOCK_SIZE, 0);
     for (int k = 0; k < 8; k++)
         for (int s = 0; s < 2; s++) {
@@ -136,15 +138,20 @@ std::vector<uint8_t> level_graphics_bytes(int) {
             std::vector<uint8_t> chain = build_sprite_chain(door_picture(d, t), DOOR_CHAIN);
             std::copy(chain.begin(), chain.end(), block.begin() + door_chain_offset(d, t));
         }
-    std::vector<uint8_t> file;
+    file.clear();
     file.reserve(LEVEL_GRAPHICS_FILE_SIZE);
-    for (int b = 0; b < LEVELS_PER_FILE; b++) file.insert(file.end(), block.begin(), block.end());
-    return file;
+    for (int b = 0; b < LEVELS_PER_FILE; b++) {
+        std::vector<uint8_t> level = block;
+        if (file_index * LEVELS_PER_FILE + b == 0 && !add_level_monster_kinds(level.data(), error)) return false;
+        file.insert(file.end(), level.begin(), level.end());
+    }
+    return true;
 }
 
 bool write_level_graphics(const std::string& dir, std::string& error) {
-    return write_file(dir, "S01.DAT", level_graphics_bytes(0), error) &&
-           write_file(dir, "S02.DAT", level_graphics_bytes(1), error);
+    std::vector<uint8_t> s01, s02;
+    return level_graphics_bytes(0, s01, error) && level_graphics_bytes(1, s02, error) &&
+           write_file(dir, "S01.DAT", s01, error) && write_file(dir, "S02.DAT", s02, error);
 }
 
 }  // namespace starter

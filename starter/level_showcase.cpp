@@ -10,6 +10,7 @@
 #include "lib/johab.h"
 #include "starter/draw.h"
 #include "starter/icons.h"
+#include "starter/monsters.h"
 
 namespace starter {
 
@@ -20,19 +21,22 @@ constexpr int KEY = ITEM_KEY, STONE = ITEM_STONE;
 void put16(uint8_t* p, int v) { le::put16(p, uint16_t(v)); }
 
 // Links object id into the chain of cell (x, layer, z) behind the objects already there (the
-// showcase adds items before devices, so the order stays items first).
+// showcase adds items before devices and devices before monsters, so the order stays).
 void link(LevelRecord& r, UserFile& u, int id, int x, int layer, int z) {
     uint16_t& head = r.head(x, layer, z);
+    auto link_word = [&](int of) {
+        return of < 0x1000 ? u.items[of] + 19 : of < 0x2000 ? r.devices[of - 0x1000] + 10 : r.monsters[of - 0x2000] + 58;
+    };
     uint8_t* last = nullptr;
     for (int cur = head; cur > 0;) {
-        last = cur < 0x1000 ? u.items[cur] + 19 : r.devices[cur - 0x1000] + 10;
+        last = link_word(cur);
         cur = le::get16s(last);
     }
     if (last)
         put16(last, id);
     else
         head = uint16_t(id);
-    put16(id < 0x1000 ? u.items[id] + 19 : r.devices[id - 0x1000] + 10, 0);
+    put16(link_word(id), 0);
 }
 
 void item(LevelRecord& r, UserFile& u, int n, int definition, int weight, int x, int layer, int z, int slot) {
@@ -73,6 +77,17 @@ void warp(LevelRecord& r, UserFile& u, int n, int x, int layer, int z, int to_x,
     d[4] = uint8_t(to_z), d[5] = 1, d[6] = uint8_t(x), d[7] = uint8_t(layer - 1), d[8] = uint8_t(z);
     d[9] = 0;
     link(r, u, 0x1000 + n, x, layer, z);
+}
+
+// Monster n of definition slot `definition` standing at place 1..6 of (x, layer, z); the
+// program sets the rest up from the definition when it loads the level.
+void monster(LevelRecord& r, UserFile& u, int n, int definition, int x, int layer, int z, int place) {
+    uint8_t* m = r.monsters[n];
+    std::memset(m, 0, 64);
+    put16(m + 0, definition);
+    m[20] = 255;  // no death event
+    m[54] = uint8_t(x), m[55] = uint8_t(layer - 1), m[56] = uint8_t(z), m[57] = uint8_t(place);
+    link(r, u, 0x2000 + n, x, layer, z);
 }
 
 uint8_t* event(LevelRecord& r, int n, int kind, std::initializer_list<int> p, int delay = 0, int next = 255) {
@@ -347,6 +362,15 @@ void add_level_showcase(LevelRecord& r, UserFile& u) {
     wall_device(r, u, 4, 2, 0, 24, 1, 2, 0, 7, KEY);
     warp(r, u, 5, 28, 1, 9, 4, 1, 4, 2);
     floor_device(r, u, 6, 19, 1, 9, 250, 0, 8, 255);
+
+    // The side room south of the first room: a stone giant by its south wall, two slimes
+    // sharing a cell in its south-west corner, and a plate at its entrance that brings a third
+    // slime out of nowhere in front of the party, once.
+    event(r, 9, 11, {6, 17, 1, SLIME_SLOT});
+    floor_device(r, u, 7, 6, 1, 15, 250, 0, 9, 254);
+    monster(r, u, 0, GIANT_SLOT, 9, 1, 18, 1);
+    monster(r, u, 1, SLIME_SLOT, 4, 1, 18, 5);
+    monster(r, u, 2, SLIME_SLOT, 4, 1, 18, 6);
 }
 
 }  // namespace starter

@@ -1,6 +1,6 @@
 // What the starter kit's first level shows of the living world: a keyhole and its key, the three
-// switch kinds, floor devices, a warp, a chain of events with a condition and a delay, a flood
-// and a story scene.
+// switch kinds, floor devices, a warp, a chain of events with a condition and a delay, a flood,
+// a story scene and monsters.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -24,6 +24,7 @@
 #include "editors/formats/level_graphics.h"
 #include "editors/formats/magic_record.h"
 #include "starter/level_showcase.h"
+#include "editors/formats/monster_record.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +202,7 @@ std::vector<int> chain_ids(const LevelRecord& r, const UserFile& u, int x, int l
         ids.push_back(id);
         if (id < 1024) id = get_s16(u.items[id] + 19);
         else if (id >= 0x1000 && id < 0x1000 + 128) id = get_s16(&r.devices[id - 0x1000][10]);
+        else if (id >= 0x2000 && id < 0x2000 + 48) id = get_s16(&r.monsters[id - 0x2000][58]);
         else break;
     }
     return ids;
@@ -234,13 +236,40 @@ TEST_F(StarterKit, PoolsAreFreeExceptTheFirstLevelsShowcase) {
                     << "warp " << i << " leads into rock";
             }
         }
-        for (int i = 0; i < 48; i++) ASSERT_EQ(get_s16(&r.monsters[i][58]), -1) << n << " monster " << i;
+        std::vector<uint8_t> s01 = file("S01.DAT");
+        const int8_t* codes = reinterpret_cast<const int8_t*>(&s01[MONSTER_SIZE_CODES]);
+        for (int i = 0; i < 48; i++) {
+            if (n > 0) {
+                ASSERT_EQ(get_s16(&r.monsters[i][58]), -1) << n << " monster " << i;
+            }
+            if (get_s16(&r.monsters[i][58]) == -1) continue;
+            // A placed monster: of a kind the level block holds, in the chain of an open cell,
+            // after the cell's items and devices, at a place that fits its size.
+            const uint8_t* m = r.monsters[i];
+            const int def = get_u16(m);
+            ASSERT_TRUE(def < 4 && (codes[def] == MONSTER_LARGE || codes[def] == MONSTER_SMALL)) << "monster " << i;
+            ASSERT_TRUE(m[54] < 40 && m[55] < 5 && m[56] < 40) << "monster " << i;
+            EXPECT_EQ(r.cells[LevelRecord::cell_index(m[54], m[55] + 1, m[56])], 0) << "monster " << i;
+            if (codes[def] == MONSTER_LARGE) {
+                EXPECT_EQ(m[57], 1) << "monster " << i;
+            } else {
+                EXPECT_TRUE(m[57] >= 2 && m[57] <= 6) << "monster " << i;
+            }
+            std::vector<int> ids = chain_ids(r, u, m[54], m[55] + 1, m[56]);
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x2000 + i), 1) << "monster " << i;
+            EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end(), [](int a, int b) { return a >> 12 < b >> 12; }))
+                << "monster " << i << ": items, devices, monsters";
+        }
         for (int i = 0; i < 200; i++) {
             if (n > 0) ASSERT_EQ(r.events[i][0], 255) << n << " event " << i;
             if (r.events[i][0] == 255) continue;
             EXPECT_TRUE(r.events[i][0] >= 1 && r.events[i][0] <= 25) << "event " << i;
             const int next = r.events[i][1];
             if (next < 200) EXPECT_NE(r.events[next][0], 255) << "event " << i << " chains to a free event";
+            if (r.events[i][0] == 11) {
+                const int slot = r.events[i][21];
+                EXPECT_TRUE(slot < 4 && codes[slot] >= 0) << "event " << i << " creates a monster of an empty slot";
+            }
         }
         for (int i = 0; i < 256; i++) ASSERT_EQ(r.countdown[i], 255) << n << " queue " << i;
         if (n > 0)
@@ -564,7 +593,23 @@ TEST_F(StarterKit, LevelGraphicsBlocks) {
             const uint8_t* block = &f[b * LEVEL_BLOCK_SIZE];
             std::string error;
             EXPECT_TRUE(check_level_block(block, error)) << name << " block " << b << ": " << error;
-            for (int s = 0; s < 4; s++) EXPECT_EQ(int8_t(block[MONSTER_SIZE_CODES + s]), MONSTER_EMPTY);
+            // The first level has a large and a small monster kind with their three patterns,
+            // the others none.
+            const int8_t first[4] = {MONSTER_LARGE, MONSTER_SMALL, MONSTER_EMPTY, MONSTER_EMPTY};
+            for (int s = 0; s < 4; s++) {
+                EXPECT_EQ(int8_t(block[MONSTER_SIZE_CODES + s]), std::string(name) == "S01.DAT" && b == 0 ? first[s] : int8_t(MONSTER_EMPTY));
+                const uint8_t* rec = block + monster_record_offset(s);
+                EXPECT_EQ(rec[MR_NAME] != 0, int8_t(block[MONSTER_SIZE_CODES + s]) >= 0) << name << " block " << b << " slot " << s;
+            }
+            const int8_t* codes = reinterpret_cast<const int8_t*>(block + MONSTER_SIZE_CODES);
+            for (int s = 0; s < 2 && b == 0 && std::string(name) == "S01.DAT"; s++)
+                for (int p = 0; p < 3; p++) {
+                    CutSprite chain[3];
+                    ASSERT_TRUE(read_sprite_chain(block + monster_pictures_offset(codes, s) + p * monster_pattern_bytes(codes[s]),
+                                                  monster_pattern_bytes(codes[s]), s == 0 ? DOOR_CHAIN : SMALL_MONSTER_CHAIN,
+                                                  chain, error));
+                    for (auto& c : chain) EXPECT_FALSE(c.empty()) << "monster slot " << s << " pattern " << p;
+                }
             for (int d = 0; d < 2; d++)
                 for (int t = 0; t < 2; t++) {
                     CutSprite chain[3];
