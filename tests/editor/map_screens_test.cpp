@@ -38,10 +38,18 @@ TEST_F(MapScreens, ACorridorAndADoorPaintedOnTheMap) {
     s.text += "press left\n";
     for (int z = 7; z <= 13; ++z) s.move(map_x(15), map_y(z)).wait(60);
     s.text += "release left\n";
+    // A cell is painted while the button is held down over it, as a hand holds it for a click.
+    auto paint_at = [&](int x, int z) {
+        s.move(map_x(x), map_y(z)).wait(100);
+        s.text += "press left\n";
+        s.wait(100);
+        s.text += "release left\n";
+        s.wait(300);
+    };
     s.click(button_x(55), button_y(4)).wait(300);   // door 1, closed
-    s.click(map_x(15), map_y(9)).wait(300);
+    paint_at(15, 9);
     s.click(button_x(67), button_y(11)).wait(300);  // move the party
-    s.click(map_x(15), map_y(12)).wait(300);
+    paint_at(15, 12);
     s.move(map_x(20), map_y(12)).wait(300);
     s.text += shot("painted");
     s.right_click().wait(800);
