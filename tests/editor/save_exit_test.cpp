@@ -101,6 +101,9 @@ TEST_F(SaveExit, ALadderAndATextWallSavedLeftAndSeenAgain) {
     EXPECT_EQ(uint8_t(~text[1]), 'B');
     EXPECT_EQ(uint8_t(~text[2]), ' ');
     for (const auto& [level, at] : changes(lmap_before, lmap)) {
+        // The first level's monsters were set up from their definitions when it was loaded and
+        // have counted their frames since.
+        if (level == 0 && at >= LevelRecord::MONSTERS && at < LevelRecord::EVENTS) continue;
         const bool expected = level == 0 && (at == LevelRecord::CELLS + size_t(LevelRecord::cell_index(6, 1, 3)) ||
                                              at == LevelRecord::CELLS + size_t(LevelRecord::cell_index(2, 1, 3)) ||
                                              (at >= LevelRecord::TEXT_WALLS + 3 && at < LevelRecord::TEXT_WALLS + 6) ||
