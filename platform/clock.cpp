@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +49,7 @@ void decide_mode(ClockState& c) {
 struct TimedDevice {
     detail::NextDue next;
     detail::Service service;
+    bool lenient;
 };
 TimedDevice g_devices[16];
 int g_device_count = 0;
@@ -59,6 +61,25 @@ uint64_t earliest_due() {
         if (t < best) best = t;
     }
     return best;
+}
+
+// A waiting program in a window sleeps at least this long for the lenient devices: the music
+// driver's 1 kHz timer would otherwise wake it a thousand times a second, each wake-up costing
+// more than the tick's work. The chip writes of the ticks delivered together are stamped a few
+// milliseconds late at most, which no one hears.
+constexpr uint64_t kLenientSleepUs = 8000;
+
+// When a waiting program in a window next has to run: the earliest strict event, or the earliest
+// lenient one but not sooner than kLenientSleepUs from now.
+uint64_t window_wake(uint64_t now) {
+    uint64_t strict = UINT64_MAX, lenient = UINT64_MAX;
+    for (int i = 0; i < g_device_count; ++i) {
+        uint64_t t = g_devices[i].next();
+        uint64_t& best = g_devices[i].lenient ? lenient : strict;
+        if (t < best) best = t;
+    }
+    if (lenient != UINT64_MAX && lenient < now + kLenientSleepUs) lenient = now + kLenientSleepUs;
+    return std::min(strict, lenient);
 }
 
 uint64_t max_virtual_us() {
@@ -79,7 +100,9 @@ void wait_step(uint64_t limit) {
     if (next <= now) return;
     ClockState& c = clock_state();
     if (c.mode == kRealTime) {
-        uint64_t span = next - now;
+        const uint64_t wake = std::min(window_wake(now), limit);
+        if (wake <= now) return;
+        uint64_t span = wake - now;
         detail::host_wait(span < 50000 ? span : 50000);
     } else {
         if (next == UINT64_MAX) {
@@ -132,8 +155,8 @@ void charge_us(uint64_t us) {
 
 uint32_t g_device_epoch = 1;
 
-void add_timed_device(NextDue next, Service service) {
-    if (g_device_count < 16) g_devices[g_device_count++] = {next, service};
+void add_timed_device(NextDue next, Service service, bool lenient) {
+    if (g_device_count < 16) g_devices[g_device_count++] = {next, service, lenient};
     devices_touched();
 }
 

@@ -27,7 +27,10 @@ void charge_us(uint64_t us);
 // service; idle() advances or sleeps to the earliest and calls service(now) of every device.
 using NextDue = uint64_t (*)();  // UINT64_MAX: nothing due
 using Service = void (*)(uint64_t now);
-void add_timed_device(NextDue next, Service service);
+// lenient: its events may come a few milliseconds late to a program waiting in a window (the
+// timer, the mouse reports, the audio feed), so a fast timer does not wake the program for each
+// tick; the ticks that fell due meanwhile are delivered together and keep their count.
+void add_timed_device(NextDue next, Service service, bool lenient = false);
 
 // A safe point asks the devices only when the earliest time they last gave has come, or when
 // something may have brought a time forward since: port I/O, host input, another program of the

@@ -221,7 +221,7 @@ void mouse_attach() {
         m.host_y = kHeight / 2;
         m.configured = 1;
     }
-    add_timed_device(mouse_next_due, mouse_service);
+    add_timed_device(mouse_next_due, mouse_service, true);
 }
 
 }  // namespace detail

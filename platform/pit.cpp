@@ -159,7 +159,7 @@ void pit_attach() {
     }
     map_ports(0x40, 0x43, pit_in, pit_out);
     setvect(0x08, bios_int08);
-    add_timed_device(pit_next_due, pit_service);
+    add_timed_device(pit_next_due, pit_service, true);
 }
 
 }  // namespace detail

@@ -163,6 +163,10 @@ void decide_sink() {
             if (a.device) {
                 SDL_PauseAudioDevice(a.device, 0);
                 a.sink = Sink::Window;
+            } else {
+                // With no device to play on, the audio driver's device watch would go on
+                // polling (ALSA's ten times a second) for nothing.
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
         }
     } else {
@@ -230,7 +234,7 @@ void pump_service(uint64_t now) { audio_pump(); }
 void audio_attach() {
     // Only a window needs feeding while nothing happens; a WAV file is written as the chips
     // are, and at the end, so a headless run still waits for nothing when nothing can happen.
-    add_timed_device(pump_due, pump_service);
+    add_timed_device(pump_due, pump_service, true);
 }
 
 void audio_opl_write(uint64_t t_us, uint8_t reg, uint8_t value) {
