@@ -100,10 +100,12 @@ uint8_t rmwb(uint16_t seg, uint16_t off, uint8_t value) {
 
 namespace {
 
-// Splits the span at the 64 KB wrap of the offset and at the end of the address space; video
-// stretches go to the VGA in one piece, the others byte by byte.
-template <class Video, class Byte>
-void each_span_part(uint16_t seg, uint16_t off, uint32_t count, Video video, Byte byte) {
+// The span split at the 64 KB wrap of the offset and at the end of the address space: video
+// stretches go to the VGA's span access in one piece, the others to the byte access one by one.
+template <class Byte>
+void span(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t count,
+          void (*video)(uint32_t, const uint8_t*, uint32_t), Byte byte) {
+    detail::machine_init();
     uint32_t done = 0;
     while (done < count) {
         const uint16_t at = uint16_t(off + done);
@@ -111,9 +113,9 @@ void each_span_part(uint16_t seg, uint16_t off, uint32_t count, Video video, Byt
         uint32_t n = std::min({count - done, 0x10000u - at, 0x100000u - lin});
         if (lin >= kConvEnd && lin < kVideoEnd) {
             n = std::min(n, kVideoEnd - lin);
-            video(lin - kConvEnd, done, n);
+            video(lin - kConvEnd, bytes + done, n);
         } else {
-            for (uint32_t i = 0; i < n; ++i) byte(uint16_t(at + i), done + i);
+            for (uint32_t i = 0; i < n; ++i) byte(seg, uint16_t(at + i), bytes[done + i]);
         }
         done += n;
     }
@@ -122,19 +124,11 @@ void each_span_part(uint16_t seg, uint16_t off, uint32_t count, Video video, Byt
 }  // namespace
 
 void pokeb_span(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t count) {
-    detail::machine_init();
-    each_span_part(
-        seg, off, count,
-        [&](uint32_t at, uint32_t i, uint32_t n) { vga_write_span(at, bytes + i, n); },
-        [&](uint16_t at, uint32_t i) { pokeb(seg, at, bytes[i]); });
+    span(seg, off, bytes, count, vga_write_span, pokeb);
 }
 
 void rmwb_span(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t count) {
-    detail::machine_init();
-    each_span_part(
-        seg, off, count,
-        [&](uint32_t at, uint32_t i, uint32_t n) { vga_rmw_span(at, bytes + i, n); },
-        [&](uint16_t at, uint32_t i) { rmwb(seg, at, bytes[i]); });
+    span(seg, off, bytes, count, vga_rmw_span, rmwb);
 }
 
 uint8_t* real_ptr(uint16_t seg, uint16_t off) {
