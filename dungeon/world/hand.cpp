@@ -118,6 +118,12 @@ bool device_picture_modifier() {
     return (pc::peekb(0, 0x053A) & 0x18) == 0x18;
 }
 
+void draw_view_window() {
+    BOXFILL(40, 16, 352, 120, 0, 0);
+    BOX(40, 16, 352, 120, 15, 0);
+    BOX(42, 17, 348, 118, 7, 0);
+}
+
 void set_cursor_icon(int icon) {
     const bool shown = text_dungeon::hide_mouse();
     set_hand_cursor(icon, icon_sheet_segment);
@@ -285,9 +291,7 @@ void appraise_held_item() {
     } else {
         // The window over the view: icon and name, then six rows of two values.
         const uint8_t* r = item_record(d);
-        BOXFILL(40, 16, 352, 120, 0, 0);
-        BOX(40, 16, 352, 120, 15, 0);
-        BOX(42, 17, 348, 118, 7, 0);
+        draw_view_window();
         TEXT_INFO saved;
         _X_GETTEXTINFO(&saved);
         _X_WINDOW(1, 1, 80, 25);

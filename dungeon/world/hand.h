@@ -37,6 +37,8 @@ void appraise_held_item();
 // lives in a static buffer.
 const char* item_display_name(int item);
 void set_cursor_icon(int icon);
+// The framed window over the view that an item's appraisal and a spell's page take.
+void draw_view_window();
 void flash_to_white();
 
 int cell_base_kind(int x, int layer, int z);

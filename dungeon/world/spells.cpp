@@ -71,10 +71,7 @@ void spell_icon(int n, uint8_t* destination) {
 void draw_spell_page(int n) {
     uint8_t rec[MagicRecord::SIZE];
     if (!get_magic_record(n, rec)) return;
-    // The appraisal window's frame: the page stands where an item's appraisal does.
-    BOXFILL(40, 16, 352, 120, 0, 0);
-    BOX(40, 16, 352, 120, 15, 0);
-    BOX(42, 17, 348, 118, 7, 0);
+    draw_view_window();
     TEXT_INFO saved;
     _X_GETTEXTINFO(&saved);
     _X_WINDOW(1, 1, 80, 25);

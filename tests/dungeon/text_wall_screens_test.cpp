@@ -15,7 +15,6 @@ namespace {
 using testsupport::Script;
 using TextWallScreens = testsupport::ZkeRun;
 
-constexpr int kItemButtonX = 436, kItemButtonY = 19;
 int cell_x(int c) { return 48 + 32 * (c % 10); }
 constexpr int kPickerRowY = 28;
 // The wall's second row of text, cell c (screen x 120 + 16 c, rows 53..72).
@@ -23,7 +22,7 @@ int wall_x(int c) { return 124 + 16 * c; }
 constexpr int kWallRow1Y = 58;
 
 void take_from_picker(Script& s, int cell) {
-    s.click(kItemButtonX, kItemButtonY).wait(500).click(cell_x(cell), kPickerRowY).wait(500);
+    s.click_text(55, 3).wait(500).click(cell_x(cell), kPickerRowY).wait(500);
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ TEST_F(TextWallScreens, HangulWithEachPencil) {
     take_from_picker(s, 6);  // the pencil
     s.click(wall_x(0), kWallRow1Y).wait(300);
     s.text += "text \"gksrm\"\nwait 300\n";  // 한 and 그, still composed
-    s.text += shot("composing");
+    take(s, "composing");
     s.text += "text \"f\"\nkey Enter\nwait 300\n";  // 글
     s.click(200, 140).wait(500);  // the pencil at the feet
     take_from_picker(s, 7);       // the red pencil
@@ -46,13 +45,9 @@ TEST_F(TextWallScreens, HangulWithEachPencil) {
     s.click(wall_x(9), kWallRow1Y).wait(300);
     // Back to Hangul: 마, rubbed back to its consonant and finished again.
     s.text += "key S-Space\ntext \"ak\"\nkey Backspace\ntext \"k\"\nkey Enter\nwait 300\n";
-    s.text += shot("written");
+    take(s, "written");
     s.text += "quit\n";
     ASSERT_EQ(run(s.text), 0);
 
-    const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/text_walls";
-    for (const char* name : {"composing", "written"}) {
-        SCOPED_TRACE(name);
-        testsupport::expect_screen(shot_path(name), refs / (std::string(name) + ".png"));
-    }
+    expect_taken(fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/text_walls");
 }

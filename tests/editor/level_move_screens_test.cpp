@@ -20,8 +20,6 @@ using testsupport::Script;
 using testsupport::slurp;
 using LevelMove = testsupport::ZkeRun;
 
-int bx(int c) { return (c - 1) * 8 + 4; }
-int by(int r) { return (r - 1) * 8 + 3; }
 int map_x(int x) { return 24 + 6 * x + 2; }
 int map_y(int z) { return 24 + 3 * z + 1; }
 
@@ -29,44 +27,35 @@ int map_y(int z) { return 24 + 3 * z + 1; }
 
 // KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
 TEST_F(LevelMove, ToLevelTwoAndAPassageUp) {
-    std::vector<std::string> names;
     Script s;
-    auto take = [&](const std::string& name) {
-        names.push_back(name);
-        s.text += shot(name);
-    };
-    s.wait(800).right_click().wait(400).click(bx(29), by(9)).wait(400);
-    take("level_menu");
-    s.click(bx(7), by(7)).wait(800);  // level 2
-    take("level_two_map");
+    s.wait(800).right_click().wait(400).click_text(29, 9).wait(400);
+    take(s, "level_menu");
+    s.click_text(7, 7).wait(800);  // level 2
+    take(s, "level_two_map");
     s.right_click().wait(400);        // the party stands in rock
-    take("leave_refused");
+    take(s, "leave_refused");
     // A room of three cells dug at (1..3, 1) of layer 1, the party put at its west end.
-    s.click(bx(67), by(3)).wait(300);
+    s.click_text(67, 3).wait(300);
     // Painting goes on while the button is held: each cell is pressed a while.
     for (int x = 1; x <= 3; ++x) s.move(map_x(x), map_y(1)).text += "press left\nwait 60\nrelease left\nwait 60\n";
-    s.click(bx(67), by(11)).wait(300);
+    s.click_text(67, 11).wait(300);
     s.click(map_x(1), map_y(1)).wait(300);
     s.right_click().wait(800);
-    take("level_two");
+    take(s, "level_two");
     // A passage from layer 1 up through the shared layer to the level above.
-    s.right_click().wait(400).click(bx(7), by(13)).wait(800);
-    take("passage_made");
-    s.right_click().wait(400).click(bx(7), by(15)).wait(800);  // taken away again
-    take("passage_deleted");
-    s.right_click().wait(400).click(bx(7), by(15)).wait(500);
-    take("no_passage_to_delete");
-    s.right_click().wait(400).click(bx(7), by(13)).wait(800);  // and made once more
+    s.right_click().wait(400).click_text(7, 13).wait(800);
+    take(s, "passage_made");
+    s.right_click().wait(400).click_text(7, 15).wait(800);  // taken away again
+    take(s, "passage_deleted");
+    s.right_click().wait(400).click_text(7, 15).wait(500);
+    take(s, "no_passage_to_delete");
+    s.right_click().wait(400).click_text(7, 13).wait(800);  // and made once more
     // Saved and left.
-    s.right_click().wait(400).click(bx(29), by(7)).wait(400).click(bx(18), by(9)).wait(800);
-    s.click(bx(18), by(7)).wait(400);
+    s.right_click().wait(400).click_text(29, 7).wait(400).click_text(18, 9).wait(800);
+    s.click_text(18, 7).wait(400);
     ASSERT_EQ(run(s.text), 254) << testsupport::slurp_text(root / "out.txt");
 
-    const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/level";
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        testsupport::expect_screen(shot_path(name), refs / (name + ".png"));
-    }
+    expect_taken(fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/level");
     const auto lmap = slurp(kit / "LMAP.ORG");
     ASSERT_EQ(lmap.size(), LMAP_FILE_SIZE);
     LevelRecord one = level_of(lmap, 0), two = level_of(lmap, 1);

@@ -15,12 +15,9 @@ namespace {
 using testsupport::Script;
 using MapScreens = testsupport::ZkeRun;
 
-// Logical points: map cell (x, z) of the shown layer, a tool button at text column c, row r,
-// and the map icon.
+// Logical points: map cell (x, z) of the shown layer, and the map icon.
 int map_x(int x) { return 24 + 6 * x + 2; }
 int map_y(int z) { return 24 + 3 * z + 1; }
-int button_x(int c) { return (c - 1) * 8 + 4; }
-int button_y(int r) { return (r - 1) * 8 + 3; }
 constexpr int kMapIconX = 600, kMapIconY = 118;
 
 }  // namespace
@@ -29,11 +26,11 @@ constexpr int kMapIconX = 600, kMapIconY = 118;
 TEST_F(MapScreens, ACorridorAndADoorPaintedOnTheMap) {
     Script s;
     s.wait(800).click(kMapIconX, kMapIconY).wait(500);
-    s.text += shot("map_open");
-    s.click(button_x(67), button_y(7)).wait(300);  // mark the text walls
-    s.text += shot("text_walls_marked");
-    s.click(button_x(61), button_y(7)).wait(300);  // end of the marks
-    s.click(button_x(67), button_y(3)).wait(300);  // air
+    take(s, "map_open");
+    s.click_text(67, 7).wait(300);  // mark the text walls
+    take(s, "text_walls_marked");
+    s.click_text(61, 7).wait(300);  // end of the marks
+    s.click_text(67, 3).wait(300);  // air
     s.move(map_x(15), map_y(7)).wait(100);
     s.text += "press left\n";
     for (int z = 7; z <= 13; ++z) s.move(map_x(15), map_y(z)).wait(60);
@@ -46,20 +43,16 @@ TEST_F(MapScreens, ACorridorAndADoorPaintedOnTheMap) {
         s.text += "release left\n";
         s.wait(300);
     };
-    s.click(button_x(55), button_y(4)).wait(300);   // door 1, closed
+    s.click_text(55, 4).wait(300);   // door 1, closed
     paint_at(15, 9);
-    s.click(button_x(67), button_y(11)).wait(300);  // move the party
+    s.click_text(67, 11).wait(300);  // move the party
     paint_at(15, 12);
     s.move(map_x(20), map_y(12)).wait(300);
-    s.text += shot("painted");
+    take(s, "painted");
     s.right_click().wait(800);
-    s.text += shot("seen_in_3d");
+    take(s, "seen_in_3d");
     s.text += "quit\n";
     ASSERT_EQ(run(s.text), 0);
 
-    const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/map";
-    for (const char* name : {"map_open", "text_walls_marked", "painted", "seen_in_3d"}) {
-        SCOPED_TRACE(name);
-        testsupport::expect_screen(shot_path(name), refs / (std::string(name) + ".png"));
-    }
+    expect_taken(fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/map");
 }

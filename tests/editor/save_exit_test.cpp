@@ -21,34 +21,19 @@ using testsupport::level_of;
 using testsupport::Script;
 using testsupport::slurp;
 
-int bx(int c) { return (c - 1) * 8 + 4; }
-int by(int r) { return (r - 1) * 8 + 3; }
-
 // The other-processing menu's save entry, then a button of the save menu.
 void save_menu(Script& s, int row) {
-    s.right_click().wait(400).click(bx(29), by(7)).wait(400).click(bx(18), by(row)).wait(800);
+    s.right_click().wait(400).click_text(29, 7).wait(400).click_text(18, row).wait(800);
 }
 constexpr int kSaveOnly = 7, kSaveAndExit = 9, kExitUnsaved = 11;
 // The exit confirmation: leave, or go on editing.
-void confirm_exit(Script& s) { s.click(bx(18), by(7)).wait(400); }
-void resume_editing(Script& s) { s.click(bx(18), by(9)).wait(400); }
+void confirm_exit(Script& s) { s.click_text(18, 7).wait(400); }
+void resume_editing(Script& s) { s.click_text(18, 9).wait(400); }
 
 constexpr int kSavedAndLeft = 254;
 
 struct SaveExit : testsupport::ZkeRun {
-    fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/save";
-    std::vector<std::string> shots;
-    void take(Script& s, const std::string& name) {
-        shots.push_back(name);
-        s.text += shot(name);
-    }
-    void expect_shots() {
-        for (const std::string& name : shots) {
-            SCOPED_TRACE(name);
-            testsupport::expect_screen(shot_path(name), refs / (name + ".png"));
-        }
-        shots.clear();
-    }
+    void expect_shots() { expect_taken(fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/save"); }
     std::vector<uint8_t> file(const char* name) { return slurp(kit / name); }
 };
 
@@ -73,10 +58,10 @@ TEST_F(SaveExit, ALadderAndATextWallSavedLeftAndSeenAgain) {
     ASSERT_FALSE(kit_work_user.empty());
 
     Script s;
-    s.wait(800).click(bx(67), by(8)).wait(400);  // a ladder in the own cell (6, 1, 3)
+    s.wait(800).click_text(67, 8).wait(400);  // a ladder in the own cell (6, 1, 3)
     // West to the room's wall and a text wall on it, with "AB" written in its first row.
     s.keys({"Left"}).wait(300).keys({"Up", "Up", "Up"}).wait(500);
-    s.click(bx(67), by(7)).wait(400);
+    s.click_text(67, 7).wait(400);
     s.click(130, 40).wait(300);
     s.text += "key S-Space\ntext \"AB\"\nkey Enter\nwait 300\n";
     take(s, "placed");
@@ -149,10 +134,10 @@ TEST_F(SaveExit, SettingsReachZkEnvWhenSaved) {
     ASSERT_EQ(before.pmode, 0);
 
     Script s;
-    s.wait(800).right_click().wait(400).click(bx(29), by(5)).wait(400);  // the settings
+    s.wait(800).right_click().wait(400).click_text(29, 5).wait(400);  // the settings
     take(s, "settings");
-    s.click(bx(29), by(9)).wait(300);  // the palette: LCD
-    s.click(bx(44), by(4)).wait(300);  // the game faster
+    s.click_text(29, 9).wait(300);  // the palette: LCD
+    s.click_text(44, 4).wait(300);  // the game faster
     take(s, "settings_changed");
     s.right_click().wait(400);
     s.text += "quit\n";
@@ -175,7 +160,7 @@ TEST_F(SaveExit, SettingsReachZkEnvWhenSaved) {
     Script again;
     again.wait(800);
     take(again, "restart_lcd");
-    again.right_click().wait(400).click(bx(29), by(5)).wait(400);
+    again.right_click().wait(400).click_text(29, 5).wait(400);
     take(again, "restart_settings");
     again.text += "quit\n";
     ASSERT_EQ(run(again.text), 0);
@@ -185,7 +170,7 @@ TEST_F(SaveExit, SettingsReachZkEnvWhenSaved) {
 TEST_F(SaveExit, LeavingWithoutSaving) {
     const auto lmap_before = file("LMAP.ORG"), user_before = file("USER.ORG"), env_before = file("ZK.ENV");
     Script s;
-    s.wait(800).click(bx(67), by(8)).wait(400);  // a ladder, not to be kept
+    s.wait(800).click_text(67, 8).wait(400);  // a ladder, not to be kept
     save_menu(s, kExitUnsaved);
     take(s, "unsaved_question");
     resume_editing(s);  // back to editing: nothing saved, the ladder still in the level
@@ -234,7 +219,7 @@ TEST_F(SaveExit, ASaveThatFailsLeavesNothingForLost) {
         const std::string name = c.what;
         const std::string settings = "KIT_DRIVE_A='" + disk.string() + "' ZORVIKDIR=A:";
         Script s;
-        s.wait(800).click(bx(67), by(8)).wait(400);  // the ladder
+        s.wait(800).click_text(67, 8).wait(400);  // the ladder
         s.text += c.disk == NONE ? std::string("drive A none\n") : "drive A " + copy.string() + "\n";
         save_menu(s, kSaveAndExit);
         take(s, name + "_question");

@@ -47,6 +47,8 @@ struct Script {
         text += "click left\n";
         return *this;
     }
+    // A text button at 1-based text column c, row r (its first cell).
+    Script& click_text(int column, int row) { return click((column - 1) * 8 + 4, (row - 1) * 8 + 3); }
     Script& right_click() {
         text += "click right\n";
         return *this;
@@ -96,7 +98,16 @@ protected:
         return "screenshot " + shot_path(name).string() + "\n";
     }
 
+    // Screenshots taken in a script, then each held against its reference in `refs` (the whole
+    // screen).
+    void take(Script& s, const std::string& name) {
+        taken.push_back(name);
+        s.text += shot(name);
+    }
+    void expect_taken(const std::filesystem::path& refs);
+
     std::filesystem::path root, kit;
+    std::vector<std::string> taken;
 };
 
 // Level n of an LMAP file's bytes.
@@ -178,6 +189,14 @@ inline void expect_screen(const std::filesystem::path& shot, const std::filesyst
 // The whole screen.
 inline void expect_screen(const std::filesystem::path& shot, const std::filesystem::path& ref) {
     detail::expect_screen_in(shot, ref, {kWholeScreen});
+}
+
+inline void ZkeRun::expect_taken(const std::filesystem::path& refs) {
+    for (const std::string& name : taken) {
+        SCOPED_TRACE(name);
+        expect_screen(shot_path(name), refs / (name + ".png"));
+    }
+    taken.clear();
 }
 
 }  // namespace testsupport
