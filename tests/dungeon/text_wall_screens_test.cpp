@@ -1,6 +1,7 @@
 // Writing on the starter kit's greeting wall in zke as a user does: each pencil taken from the
 // item picker in turn, a click on the wall's empty second row, Hangul typed in the 2-set layout
-// (and a letter after switching to English), Enter; the pencils dropped at the feet between.
+// (and a letter after switching to English), Enter; the pencils dropped at the feet between;
+// then the wall on the 2D map, with the text walls marked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +47,9 @@ TEST_F(TextWallScreens, HangulWithEachPencil) {
     // Back to Hangul: 마, rubbed back to its consonant and finished again.
     s.text += "key S-Space\ntext \"ak\"\nkey Backspace\ntext \"k\"\nkey Enter\nwait 300\n";
     take(s, "written");
+    // The map with the text walls marked: the greeting's wall north of the party.
+    s.click(600, 118).wait(500).click_text(67, 7).wait(300);
+    take(s, "in_the_map");
     s.text += "quit\n";
     ASSERT_EQ(run(s.text), 0);
 
