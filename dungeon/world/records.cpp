@@ -1,5 +1,6 @@
 #include "dungeon/world/records.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -150,12 +151,12 @@ std::string PaletteTable::encode() const {
     return text;
 }
 
-bool PaletteTable::decode(const char* text, size_t size, std::string& error) {
+bool PaletteTable::decode(const char* text, size_t size, std::string& error, int entries) {
     error.clear();
     size_t pos = 0;
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
                                      c == '\v' || c == '\f' || c == 0x1a; };
-    for (int i = 0; i < ENTRIES; ++i) {
+    for (int i = 0; i < std::min(entries, int(ENTRIES)); ++i) {
         for (int c = 0; c < 3; ++c) {
             while (pos < size && space(text[pos])) ++pos;
             const size_t start = pos;

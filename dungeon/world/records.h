@@ -84,8 +84,9 @@ struct PaletteTable {
     // Three decimal numbers per entry separated by any white space, each kept to its low four
     // bits (the DAC takes no more). A text that ends early or holds something else leaves the
     // entries from there on as they were. False with a message when the text ends early, holds
-    // something else or a value lies outside 0..15.
-    bool decode(const char* text, size_t size, std::string& error);
+    // something else or a value lies outside 0..15. Only the first `entries` are read (the
+    // pixel editor started alone takes set 0 and nothing behind it).
+    bool decode(const char* text, size_t size, std::string& error, int entries = ENTRIES);
 };
 
 // ---- LevelRecord: one level of the LMAP files ----------------------------------------------
