@@ -243,6 +243,11 @@ int pixpaint_main(int argc, char** argv) {
     const bool handed_over = argc == 5;
     if (handed_over) {
         if (!take_rectangle(argv)) return 1;
+        // The picture comes from the caller's graphics screen; on a text screen there is none.
+        if (pc::int10_get_mode() <= 3) {
+            tell(std::string(JOHAB("PIXPAINT: 그림을 넘겨 줄 그래픽 화면이 없습니다.")) + "\r\n" + kUsage);
+            return 1;
+        }
     } else if (argc != 1) {
         tell(std::string(JOHAB("PIXPAINT: 사각형은 네 수입니다.")) + "\r\n" + kUsage);
         return 1;

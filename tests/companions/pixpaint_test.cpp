@@ -12,7 +12,9 @@
 #include "lib/johab.h"
 #include "platform/host.h"
 #include "tests/support/files.h"
+#include "dungeon/world/records.h"
 #include "tests/support/kit.h"
+#include "tests/support/kit_program.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
@@ -86,6 +88,11 @@ protected:
         testsupport::place_program(dir_, "pixpaint");
         testsupport::place_program(dir_, "pixcall");
     }
+    // A failed test's run stays for a look.
+    void TearDown() override {
+        if (HasFailure()) dir_.clear();
+        TempDir::TearDown();
+    }
 
     // pixcall with its arguments and the script, headless; its exit code.
     int call(const std::string& args, const std::string& script, std::vector<std::string> settings = {}) {
@@ -97,7 +104,7 @@ protected:
         std::istringstream words(args);
         for (std::string w; words >> w;) argv.push_back(w);
         const std::string cmd = "cd '" + dir_ + "' && env -u KIT_MACHINE_FD -u DISPLAY -u KIT_HEADLESS " +
-                                join(settings) + " ./pixcall " + args + " >out.txt 2>&1";
+                                join(settings) + " ./PIXCALL.EXE " + args + " >out.txt 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -110,7 +117,7 @@ protected:
     testsupport::ShellRun alone(const std::string& script) {
         testsupport::spit(path("script.txt"), script);
         return testsupport::run_shell("cd '" + dir_ + "' && " + testsupport::headless_env() +
-                                      " KIT_SCRIPT=script.txt KIT_MAX_SECONDS=300 ./pixpaint 2>&1");
+                                      " KIT_SCRIPT=script.txt KIT_MAX_SECONDS=300 ./PIXPAINT.EXE 2>&1");
     }
     Report report() { return read_report(path("CALLER.TXT")); }
     std::string output() { return testsupport::slurp_text(path("out.txt")); }
@@ -295,6 +302,44 @@ TEST_F(Pixpaint, ItRunsInAWindow) {
     EXPECT_EQ(r.exit, 0);
     ASSERT_FALSE(r.picture.empty());
     EXPECT_EQ(r.picture[0][0], 'F');
+}
+
+// The editor framework's side of the hand-over with the real pixel editor: fwdemo, a small
+// editor on it, hands over its 24 x 12 picture at (484, 33) with the key P.
+class FromAnEditor : public testsupport::KitProgramRun {
+protected:
+    void SetUp() override {
+        KitProgramRun::SetUp();
+        if (HasFatalFailure()) return;
+        install("fwdemo");
+        install("pixpaint");
+    }
+};
+
+TEST_F(FromAnEditor, TheEditorTakesThePictureBackAndAdoptsTheColours) {
+    const std::string palet = testsupport::slurp_text(kit / "PALET.DAT");
+    Steps s;
+    s.text = "key P\nwait 100\n";
+    s.snap(shot_path("handed"));
+    s.tap(tool_button(4)).tap(colour_cell(15)).tap(preview(24, 12, 5, 5));  // the stripe of colour 3
+    s.tap(colour_cell(1)).tap({432 + 3, 155});                            // red of colour 1: 15
+    s.leave();
+    s.text += shot("question") + "key Y\n" + shot("adopted") + "key Esc\n";
+    ASSERT_EQ(run("fwdemo", s.text), 0) << output();
+    EXPECT_EQ(testsupport::slurp_text(kit / "RESULT.TXT"), "pixpaint 1 loads 2 page1 kept\r\nend loads 2\r\n");
+    PaletteTable before, after;
+    std::string error;
+    ASSERT_TRUE(before.decode(palet.data(), palet.size(), error)) << error;
+    const std::string now = testsupport::slurp_text(kit / "PALET.DAT");
+    ASSERT_TRUE(after.decode(now.data(), now.size(), error)) << error;
+    const int pmode = testsupport::slurp(kit / "ZK.ENV").at(5);
+    PaletteTable want = before;
+    want.rgb[16 * pmode + 1][0] = 15;
+    EXPECT_EQ(now, want.encode()) << "the changed colour in the active set, the rest as it was";
+    for (const char* name : {"handed", "question", "adopted"}) {
+        SCOPED_TRACE(name);
+        testsupport::expect_screen(shot_path(name), kScreens / (std::string("editor_") + name + ".png"));
+    }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-// The starter kit's first set.
+// Sixteen distinct colours, a palette of the kit's kind.
 constexpr int kPalette[16][3] = {
     {0, 0, 0},  {4, 3, 3},   {7, 6, 5},   {11, 10, 8}, {3, 6, 14},  {14, 5, 2},
     {5, 12, 3}, {9, 9, 9},   {5, 5, 6},   {7, 9, 15},  {15, 13, 5}, {6, 14, 14},
