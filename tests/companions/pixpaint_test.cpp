@@ -114,10 +114,11 @@ protected:
         return s;
     }
     // pixpaint alone, headless; its exit code and what it printed.
-    testsupport::ShellRun alone(const std::string& script) {
+    testsupport::ShellRun alone(const std::string& script, const std::string& args = "") {
         testsupport::spit(path("script.txt"), script);
         return testsupport::run_shell("cd '" + dir_ + "' && " + testsupport::headless_env() +
-                                      " KIT_SCRIPT=script.txt KIT_MAX_SECONDS=300 ./PIXPAINT.EXE 2>&1");
+                                      " KIT_SCRIPT=script.txt KIT_MAX_SECONDS=300 ./PIXPAINT.EXE " + args +
+                                      " 2>&1");
     }
     Report report() { return read_report(path("CALLER.TXT")); }
     std::string output() { return testsupport::slurp_text(path("out.txt")); }
@@ -247,6 +248,10 @@ TEST_F(Pixpaint, AloneItTakesThePaletteFileOrSaysWhy) {
     s.leave();
     r = alone(s.text);
     EXPECT_EQ(r.code, 0) << r.output;
+    // A rectangle to take from a text screen: there is no picture to edit.
+    const testsupport::ShellRun text = alone("", "440 12 112 42");
+    EXPECT_EQ(text.code, 1);
+    EXPECT_NE(text.output.find(JOHAB("그래픽 화면이 없습니다")), std::string::npos) << text.output;
     // Mode 12h shows 480 rows: the work areas behind the page are in sight below it.
     std::vector<uint32_t> got, want;
     int gw = 0, gh = 0, ww = 0, wh = 0;
