@@ -5,6 +5,7 @@
 // the screen) and, when strace is installed, with the mmap calls the loop makes a frame. In a
 // window under a virtual X server the party stands still for 10 s of real time at the kit's
 // speed: the CPU time of the program and of its window process, as a percentage of one core.
+// The unpaced loop also runs in the first room with 48 monsters in view and without them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -13,7 +14,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +25,7 @@
 
 #include "bench/cpu_use.h"
 #include "bench/render_frames.h"
+#include "dungeon/world/records.h"
 #include "tests/support/files.h"
 #include "tests/support/kit.h"
 #include "tests/support/run.h"
@@ -192,6 +196,114 @@ void UnpacedFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(UnpacedFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The kit's first level with the party at the south end of the first room facing north, its
+// three monsters gone; with `crowd`, 48 small monsters stand in the room ahead, four to a cell
+// in the twelve cells the view shows (three one cell ahead, five two ahead, four three ahead).
+bool crowd_the_first_room(const KitCopy& k, bool crowd) {
+    std::vector<uint8_t> lmap = testsupport::slurp(k.kit / "LMAP.ORG");
+    std::vector<uint8_t> user = testsupport::slurp(k.kit / "USER.ORG");
+    LevelRecord r;
+    UserFile u;
+    std::string error;
+    if (lmap.size() != LMAP_FILE_SIZE || !u.decode(user.data(), user.size(), error)) return false;
+    r.decode(lmap.data());
+    // The link word of each object of a chain: items in the user file, devices and monsters in
+    // the level.
+    auto link = [&](int id) -> uint8_t* {
+        if (id > 0 && id < 1024) return u.items[id] + 19;
+        if (id >= 0x1000 && id < 0x1000 + 128) return r.devices[id - 0x1000] + 10;
+        if (id >= 0x2000 && id < 0x2000 + 48) return r.monsters[id - 0x2000] + 58;
+        return nullptr;
+    };
+    // Monsters end their chains: each chain is cut before its first one.
+    for (uint16_t& head : r.heads) {
+        uint16_t* at = &head;
+        uint8_t* word = nullptr;
+        int id = head;
+        for (int n = 0; id > 0 && id != 0xFFFF && id < 0x2000 && n < 1200; ++n) {
+            word = link(id);
+            if (!word) break;
+            id = int16_t(word[0] | word[1] << 8);
+        }
+        if (id >= 0x2000 && id < 0x2000 + 48) {
+            if (word) word[0] = word[1] = 0;
+            else *at = 0;
+        }
+    }
+    for (auto& m : r.monsters) std::memset(m, 0, 64), m[20] = 255, m[58] = m[59] = 0xFF;
+    if (crowd) {
+        struct Cell {
+            int x, z;
+        };
+        const Cell cells[] = {{5, 7}, {6, 7}, {7, 7}, {4, 6}, {5, 6}, {6, 6},
+                              {7, 6}, {8, 6}, {4, 5}, {5, 5}, {6, 5}, {7, 5}};
+        int n = 0;
+        for (const Cell& c : cells)
+            for (int place = 3; place <= 6; ++place, ++n) {
+                uint8_t* m = r.monsters[n];
+                m[0] = 1;  // the slime
+                m[54] = uint8_t(c.x), m[55] = 0, m[56] = uint8_t(c.z), m[57] = uint8_t(place);
+                m[58] = m[59] = 0;
+                // Behind what the cell holds already.
+                uint16_t& head = r.head(c.x, 1, c.z);
+                if (head == 0 || head == 0xFFFF) {
+                    head = uint16_t(0x2000 + n);
+                    continue;
+                }
+                uint8_t* word = link(head);
+                for (int id; word && (id = int16_t(word[0] | word[1] << 8)) > 0;) word = link(id);
+                if (!word) return false;
+                word[0] = uint8_t(n), word[1] = 0x20;
+            }
+    }
+    r.encode(lmap.data());
+    u.etc.x = 6, u.etc.y = 1, u.etc.z = 8, u.etc.v = 0;
+    u.encode(user.data(), false);
+    return testsupport::spit(k.kit / "LMAP.ORG", lmap) && testsupport::spit(k.kit / "USER.ORG", user);
+}
+
+// The unpaced 3D loop, as in UnpacedFrames, in the first room with 48 monsters in view and
+// without any, in the same run: frames per second of both and their ratio (the goal: at least
+// 0.7).
+void MonstersInView(benchmark::State& state) {
+    KitCopy with(8), without(8);
+    if (!with.ok || !without.ok || !crowd_the_first_room(with, true) || !crowd_the_first_room(without, false)) {
+        state.SkipWithError("no starter kit (build the kit first)");
+        return;
+    }
+    auto run = [](const KitCopy& k, const std::string& script) {
+        testsupport::spit(k.root / "script.txt", script);
+        return children_cpu_ms([&] {
+            pid_t pid = start_zke(k, {"KIT_HEADLESS=1", "KIT_MAX_SECONDS=3600",
+                                      "KIT_SCRIPT=" + (k.root / "script.txt").string()}, 0);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        });
+    };
+    constexpr double kSeconds = 600, kFrames = kSeconds * 1193182.0 / 65536.0;
+    const std::string walk = "wait " + std::to_string(int(kSeconds * 1000)) + "\nquit\n";
+    for (auto _ : state) {
+        // The two levels in turn, three times: the fastest run of each counts, so that a busy
+        // machine weighs on both alike.
+        double best[2] = {1e300, 1e300};
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 2; ++i) {
+                const KitCopy& k = i == 0 ? with : without;
+                const double base = run(k, "quit\n"), walked = run(k, walk);
+                if (base < 0 || walked < 0 || walked <= base) {
+                    state.SkipWithError("the headless run failed");
+                    return;
+                }
+                best[i] = std::min(best[i], (walked - base) / kFrames);
+            }
+        state.counters["fps_48_monsters"] = 1000.0 / best[0];
+        state.counters["fps_no_monsters"] = 1000.0 / best[1];
+        state.counters["ratio"] = best[1] / best[0];
+    }
+}
+BENCHMARK(MonstersInView)->Iterations(1)->Unit(benchmark::kSecond);
 
 void StandingStillInWindow(benchmark::State& state) {
     testsupport::XServer x;

@@ -1,6 +1,7 @@
 #include "dungeon/world/sprites.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dungeon/world/files.h"
 
@@ -39,20 +40,53 @@ bool Tile::clip(int x, int y, int w, int h, const uint8_t* data) {
     return true;
 }
 
+namespace {
+
+// A row of n bytes: four source planes sz bytes apart, through the dither byte d, merged onto
+// the four view planes eight bytes at a time while they last, then four, two and one; bytes
+// transparent in all four planes leave the view alone.
+template <class W, bool kDither>
+inline void merge_words(const uint8_t* src, size_t sz, uint8_t* const dst[4], int c, W d) {
+    W s0, s1, s2, s3;
+    std::memcpy(&s0, src + c, sizeof(W));
+    std::memcpy(&s1, src + sz + c, sizeof(W));
+    std::memcpy(&s2, src + 2 * sz + c, sizeof(W));
+    std::memcpy(&s3, src + 3 * sz + c, sizeof(W));
+    if (kDither) s0 &= d, s1 &= d, s2 &= d, s3 &= d;
+    const W any = W(s0 | s1 | s2 | s3);
+    if (!any) return;
+    const W s[4] = {s0, s1, s2, s3};
+    for (int p = 0; p < 4; ++p) {
+        W v;
+        std::memcpy(&v, dst[p] + c, sizeof(W));
+        v = W((v & W(~any)) | s[p]);
+        std::memcpy(dst[p] + c, &v, sizeof(W));
+    }
+}
+
+template <bool kDither>
+inline void merge_row(const uint8_t* src, size_t sz, uint8_t* const dst[4], int n, uint8_t d) {
+    int c = 0;
+    for (; c + 8 <= n; c += 8) merge_words<uint64_t, kDither>(src, sz, dst, c, 0x0101010101010101ull * d);
+    if (c + 4 <= n) merge_words<uint32_t, kDither>(src, sz, dst, c, 0x01010101u * d), c += 4;
+    if (c + 2 <= n) merge_words<uint16_t, kDither>(src, sz, dst, c, uint16_t(0x0101u * d)), c += 2;
+    if (c < n) merge_words<uint8_t, kDither>(src, sz, dst, c, d);
+}
+
+}  // namespace
+
 void Tile::_put() {
     uint8_t* const view[4] = {BplanePt, RplanePt, GplanePt, IplanePt};
     for (int r = 0; r < y4; ++r) {
         const int vrow = y2 + r;
         const uint8_t d = dither_[vrow & 1];
         const uint8_t* src = dpt + (y3 + r) * x1 + x3;
-        uint8_t* dst[4];
-        for (int p = 0; p < 4; ++p) dst[p] = view[p] + vrow * VIEW_ROW_BYTES + x2;
-        for (int c = 0; c < x4; ++c) {
-            uint8_t s[4];
-            for (int p = 0; p < 4; ++p) s[p] = uint8_t(src[p * sz + c] & d);
-            const uint8_t keep = uint8_t(~(s[0] | s[1] | s[2] | s[3]));
-            for (int p = 0; p < 4; ++p) dst[p][c] = uint8_t((dst[p][c] & keep) | s[p]);
-        }
+        uint8_t* const dst[4] = {view[0] + vrow * VIEW_ROW_BYTES + x2, view[1] + vrow * VIEW_ROW_BYTES + x2,
+                                 view[2] + vrow * VIEW_ROW_BYTES + x2, view[3] + vrow * VIEW_ROW_BYTES + x2};
+        if (d == 0xFF)
+            merge_row<false>(src, sz, dst, x4, d);
+        else
+            merge_row<true>(src, sz, dst, x4, d);
     }
 }
 
