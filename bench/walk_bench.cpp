@@ -98,6 +98,18 @@ pid_t start_zke(const KitCopy& k, const std::vector<std::string>& settings, int 
     return pid;
 }
 
+// CPU milliseconds of a headless run of the script on core 0; negative when it failed.
+double headless_cpu_ms(const KitCopy& k, const std::string& script) {
+    testsupport::spit(k.root / "script.txt", script);
+    return children_cpu_ms([&] {
+        pid_t pid = start_zke(k, {"KIT_HEADLESS=1", "KIT_MAX_SECONDS=3600",
+                                  "KIT_SCRIPT=" + (k.root / "script.txt").string()}, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+}
+
 // Thread CPU time in milliseconds.
 double thread_cpu_ms() {
     timespec ts;
@@ -157,17 +169,7 @@ void UnpacedFrames(benchmark::State& state) {
         state.SkipWithError("no starter kit (build the kit first)");
         return;
     }
-    // CPU milliseconds of a headless run of the script; negative when it failed.
-    auto run = [&](const std::string& script) {
-        testsupport::spit(k.root / "script.txt", script);
-        return children_cpu_ms([&] {
-            pid_t pid = start_zke(k, {"KIT_HEADLESS=1", "KIT_MAX_SECONDS=3600",
-                                      "KIT_SCRIPT=" + (k.root / "script.txt").string()}, 0);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        });
-    };
+    auto run = [&](const std::string& script) { return headless_cpu_ms(k, script); };
     // 10 minutes of frames: one a BIOS tick at speed 8.
     constexpr double kSeconds = 600, kFrames = kSeconds * 1193182.0 / 65536.0;
     const std::string quit = "quit\n";
@@ -272,16 +274,6 @@ void MonstersInView(benchmark::State& state) {
         state.SkipWithError("no starter kit (build the kit first)");
         return;
     }
-    auto run = [](const KitCopy& k, const std::string& script) {
-        testsupport::spit(k.root / "script.txt", script);
-        return children_cpu_ms([&] {
-            pid_t pid = start_zke(k, {"KIT_HEADLESS=1", "KIT_MAX_SECONDS=3600",
-                                      "KIT_SCRIPT=" + (k.root / "script.txt").string()}, 0);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        });
-    };
     constexpr double kSeconds = 600, kFrames = kSeconds * 1193182.0 / 65536.0;
     const std::string walk = "wait " + std::to_string(int(kSeconds * 1000)) + "\nquit\n";
     for (auto _ : state) {
@@ -291,7 +283,7 @@ void MonstersInView(benchmark::State& state) {
         for (int round = 0; round < 3; ++round)
             for (int i = 0; i < 2; ++i) {
                 const KitCopy& k = i == 0 ? with : without;
-                const double base = run(k, "quit\n"), walked = run(k, walk);
+                const double base = headless_cpu_ms(k, "quit\n"), walked = headless_cpu_ms(k, walk);
                 if (base < 0 || walked < 0 || walked <= base) {
                     state.SkipWithError("the headless run failed");
                     return;
