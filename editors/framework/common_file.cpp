@@ -40,3 +40,12 @@ bool write_common(const formats::CommonRegion& region, uint32_t offset, const vo
     if (!ok) ERRMESS(guide, attr, JOHAB("COMMON.DAT 에 기록하지 못했습니다. 디스크를 확인해 주십시오."));
     return ok;
 }
+
+bool read_common(const formats::CommonRegion& region, uint32_t offset, void* bytes, uint32_t size) {
+    if (offset < region.offset || offset > region.end() || size > region.end() - offset) return false;
+    OPENCOMMON();
+    const bool ok = pc::dos_lseek(COMMON_HANDLE, long(offset), 0) == long(offset) && read_exact(COMMON_HANDLE, bytes, size);
+    pc::dos_close(COMMON_HANDLE);
+    COMMON_HANDLE = -1;
+    return ok;
+}

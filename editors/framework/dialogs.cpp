@@ -47,7 +47,9 @@ void save_text_rows() { _X_GETTEXT(1, 1, 80, 24, g_text_rows); }
 void restore_text_rows() { _X_PUTTEXT(1, 1, 80, 24, g_text_rows); }
 void redraw_text_rows() { _X_PUTTEXT2(1, 1, 80, 24, g_text_rows); }
 
-int MENUBOX(int x, int y, const char* const* entries, const char* title, const char* foot) {
+BoxFrame YESNO_FRAME{9, 0x9C, 0x95, 0x9D, 0x96, 0x9E, 0x9F};
+
+int MENUBOX(int x, int y, const char* const* entries, const char* title, const char* foot, int initial) {
     save_text_rows();
     TEXT_INFO saved;
     _X_GETTEXTINFO(&saved);
@@ -62,11 +64,11 @@ int MENUBOX(int x, int y, const char* const* entries, const char* title, const c
     _X_CPUTS("   ");
     _X_CPUTS(title);
     for (int i = 3 + width_of(title); i < w; ++i) _X_PUTCH(' ');
-    for (int j = 0; j < n; ++j) menu_entry(x, y + 1 + j, w, entries[j], j == 0);
+    int lit = initial >= 0 && initial < n ? initial : 0, result = -1;
+    for (int j = 0; j < n; ++j) menu_entry(x, y + 1 + j, w, entries[j], j == lit);
     cells(x, y + n + 1, w, 0x209, ' ');
     _X_GOTOXY(x + w - 1 - width_of(foot), y + n + 1);
     _X_CPUTS(foot);
-    int lit = 0, result = -1;
     for (;;) {
         const int k = GETUKEY();
         int next = lit;
@@ -105,26 +107,28 @@ int YESNOBOX(const char* msg, const char* left, const char* right, int initial) 
     const int c = 40 - w / 2;
     TEXTKANJI(0);
     _X_TEXTATTR(9);
-    for (int row = 9; row <= 15; ++row) {
-        const bool edge = row == 9 || row == 15;
+    const BoxFrame& f = YESNO_FRAME;
+    const int top = f.top, bottom = f.top + 6;
+    for (int row = top; row <= bottom; ++row) {
+        const bool edge = row == top || row == bottom;
         _X_GOTOXY(c, row);
         _X_PUTCH(' ');
-        _X_PUTCH(row == 9 ? 0x9C : row == 15 ? 0x9E : 0x96);
-        for (int i = 0; i < w - 3; ++i) _X_PUTCH(edge ? 0x95 : ' ');
-        _X_PUTCH(row == 9 ? 0x9D : row == 15 ? 0x9F : 0x96);
+        _X_PUTCH(row == top ? f.top_left : row == bottom ? f.bottom_left : f.side);
+        for (int i = 0; i < w - 3; ++i) _X_PUTCH(edge ? f.across : ' ');
+        _X_PUTCH(row == top ? f.top_right : row == bottom ? f.bottom_right : f.side);
         _X_PUTCH(' ');
     }
     TEXTKANJI(1);
     _X_TEXTATTR(3);
-    _X_GOTOXY(c + 4, 11);
+    _X_GOTOXY(c + 4, top + 2);
     _X_CPUTS(msg);
     int chosen = initial ? 1 : 0, result;
     for (;;) {
         _X_TEXTATTR(chosen == 0 ? 0x20A : 3);
-        _X_GOTOXY(38 - width_of(left), 13);
+        _X_GOTOXY(38 - width_of(left), top + 4);
         _X_CPUTS(left);
         _X_TEXTATTR(chosen == 1 ? 0x20A : 3);
-        _X_GOTOXY(42, 13);
+        _X_GOTOXY(42, top + 4);
         _X_CPUTS(right);
         const int k = GETUKEY();
         if (k == KEY_LEFT || k == KEY_RIGHT) {

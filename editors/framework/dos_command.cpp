@@ -8,7 +8,7 @@
 #include "lib/locator.h"
 #include "platform/dos.h"
 
-void dos_command() {
+void dos_command(const char* prompt) {
     static char line[61];
     save_text_rows();
     FKEYREV(10);
@@ -16,7 +16,7 @@ void dos_command() {
     const LabelTable kept = FPT;
     FPT = nullptr;
     PUTFUNC();
-    TEXTLINE.wedit(JOHAB("실행할 명령을 입력해 주십시오."), line, 60, 7, 10, 66, 0x203);
+    TEXTLINE.wedit(prompt ? prompt : JOHAB("실행할 명령을 입력해 주십시오."), line, 60, 7, 10, 66, 0x203);
     if (TEXTLINE.rscode() != KEY_ESC) {
         SYSRESET(0);
         const int drive = pc::dos_getdisk();

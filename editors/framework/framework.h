@@ -41,8 +41,20 @@ struct EditorProgram {
     void (*load[3])(int common_handle);
     void (*free[3])();
     BgmPlayer* sound;
+    // The item editor's build: COMMON.DAT opened at start-up through OPENCOMMON (asking again
+    // until it opens), and its own texts for a missing ZK.ENV and PALET.DAT.
+    bool common_retrying = false;
+    const char* no_settings = nullptr;
+    const char* no_palette = nullptr;
 };
 extern EditorProgram PROGRAM;
+
+// The yes/no box's frame: its top row (the box has seven) and its corner, edge and side glyphs.
+struct BoxFrame {
+    int top;
+    uint8_t top_left, across, top_right, side, bottom_left, bottom_right;
+};
+extern BoxFrame YESNO_FRAME;  // row 9 in the glyphs 9Ch 95h 9Dh 96h 9Eh 9Fh unless a build sets it
 
 // ---- Start-up and shut-down ------------------------------------------------------------------
 
@@ -82,8 +94,9 @@ void FKEYREV(int n);
 
 // ---- Dialogs ---------------------------------------------------------------------------------
 
-// Entries "K:text", ending with an empty string. The 1-based entry chosen, -1 for Esc.
-int MENUBOX(int x, int y, const char* const* entries, const char* title, const char* foot);
+// Entries "K:text", ending with an empty string. The 1-based entry chosen, -1 for Esc. The
+// entry lit at the start is the 0-based initial (-1: the first, the item editor's variant).
+int MENUBOX(int x, int y, const char* const* entries, const char* title, const char* foot, int initial = -1);
 // 0 the left button, 1 the right one, -1 Esc.
 int YESNOBOX(const char* msg, const char* left, const char* right, int initial);
 const char* PADSTR(const char* s, int width);
@@ -111,6 +124,9 @@ uint8_t* load_common_region(int handle, const formats::CommonRegion& region);
 // guide line (then guide comes back in attr) and gives false.
 bool write_common(const formats::CommonRegion& region, uint32_t offset, const void* bytes, uint32_t size,
                   const char* guide, int attr);
+// An editor's read of size bytes at offset inside region: opened (asked for until it opens),
+// sought, read, closed; false when the bytes are not all there (nothing is told).
+bool read_common(const formats::CommonRegion& region, uint32_t offset, void* bytes, uint32_t size);
 
 // ---- Palette check and the pixel editor ------------------------------------------------------
 
@@ -133,5 +149,6 @@ void pixpaint_finish();
 
 // ---- DOS command -----------------------------------------------------------------------------
 
-// The X key of the list screens: a command line typed and run through COMMAND.COM.
-void dos_command();
+// The X key of the list screens: a command line typed and run through COMMAND.COM (the prompt:
+// the magic editor's unless a program gives its own).
+void dos_command(const char* prompt = nullptr);

@@ -94,7 +94,7 @@ void framework_locate() {
 
 void framework_read_settings() {
     const int env = pc::dos_open(FLFN("ZK.ENV"), 0);
-    if (env < 0) framework_exit("\aFile Not Found : ZK.ENV", 1);
+    if (env < 0) framework_exit(PROGRAM.no_settings ? PROGRAM.no_settings : "\aFile Not Found : ZK.ENV", 1);
     uint8_t record[ZKENV::SIZE];
     const int n = pc::dos_read(env, record, sizeof record);
     pc::dos_close(env);
@@ -105,7 +105,8 @@ void framework_read_settings() {
     if (SETTINGS.pmode < 0 || SETTINGS.pmode > 2) SETTINGS.pmode = 0;
 
     std::vector<uint8_t> text;
-    if (!read_whole_file(FLFN("palet.dat"), text)) framework_exit("\aFile Not Found : PALET.DAT", 1);
+    if (!read_whole_file(FLFN("palet.dat"), text))
+        framework_exit(PROGRAM.no_palette ? PROGRAM.no_palette : "\aFile Not Found : PALET.DAT", 1);
     PaletteTable table;
     if (!table.decode(reinterpret_cast<const char*>(text.data()), text.size(), error)) damaged(error);
     for (int s = 0; s < 3; ++s)
@@ -155,11 +156,17 @@ bool framework_screen_is_up() { return g_screen_up; }
 
 void SYSINIT(int reload) {
     framework_locate();
-    const int h = pc::dos_open(FLFN("COMMON.DAT"), 2);
-    if (h < 0) framework_exit("File Not open : COMMON.DAT", 1);
+    int h = -1;
+    if (PROGRAM.common_retrying) {
+        OPENCOMMON();
+        h = COMMON_HANDLE;
+    } else if ((h = pc::dos_open(FLFN("COMMON.DAT"), 2)) < 0) {
+        framework_exit("File Not open : COMMON.DAT", 1);
+    }
     for (auto load : PROGRAM.load)
         if (load) load(h);
     pc::dos_close(h);
+    COMMON_HANDLE = -1;
     if (reload) return;
     framework_read_settings();
     framework_screen_on();
