@@ -13,7 +13,11 @@
 int COMMON_HANDLE = -1;
 
 namespace {
-void tell(const char* message) { ERRMESS("", 3, message); }
+// Before the graphics screen is up (the item editor's start-up) only the text screen, without
+// the Hangul font, can tell it.
+void tell(const char* message) {
+    ERRMESS("", 3, framework_screen_is_up() ? message : "COMMON.DAT cannot be opened; press a key to try again.");
+}
 }  // namespace
 
 int OPENCOMMON() {

@@ -46,6 +46,7 @@ struct EditorProgram {
     bool common_retrying = false;
     const char* no_settings = nullptr;
     const char* no_palette = nullptr;
+    const char* no_common = nullptr;  // the game-disk builder's text for a COMMON.DAT that does not open
 };
 extern EditorProgram PROGRAM;
 
@@ -100,6 +101,10 @@ int MENUBOX(int x, int y, const char* const* entries, const char* title, const c
 // 0 the left button, 1 the right one, -1 Esc.
 int YESNOBOX(const char* msg, const char* left, const char* right, int initial);
 const char* PADSTR(const char* s, int width);
+// A row of a catalogue list on screen row screen_row: frame glyph and blank, the row number
+// "%4d", the name (a field of name_size bytes) padded to 71 cells or "[[미사용]]" when empty,
+// a blank and the frame glyph, in the attributes of the cursor row and of a marked row.
+void draw_catalogue_row(int screen_row, int number, const char* name, int name_size, bool at_cursor, bool marked);
 void FIELDEDIT(char* s, int x, int y, int width, int mode);
 int GRPPIXEL(int x, int y);
 // Frames cell n (0-219) of the pickers' 20 x 11 grid of 32 x 16 cells on the drawn page in XOR:

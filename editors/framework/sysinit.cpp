@@ -161,7 +161,7 @@ void SYSINIT(int reload) {
         OPENCOMMON();
         h = COMMON_HANDLE;
     } else if ((h = pc::dos_open(FLFN("COMMON.DAT"), 2)) < 0) {
-        framework_exit("File Not open : COMMON.DAT", 1);
+        framework_exit(PROGRAM.no_common ? PROGRAM.no_common : "File Not open : COMMON.DAT", 1);
     }
     for (auto load : PROGRAM.load)
         if (load) load(h);

@@ -310,6 +310,7 @@ void draw_screen() {
     _X_WINDOW(3, 2, 78, 23);
     _X_TEXTATTR(3);
     _X_CLRSCR();
+    read_item_pictures(ItemList.map[g_row]);
     draw_pictures();
     draw_frame();
     for (int n = 0; n < 59; ++n) draw_field(n, false);
@@ -492,7 +493,6 @@ int edit_screen(int r) {
     std::memcpy(g_discard, g_rec, RECORD);
     FPT = kEditLabels;
     PUTFUNC();
-    read_item_pictures(ItemList.map[r]);
     draw_screen();
     ItemList.changed = 0;
     int field = ItemList.field, lit = -1, next = 0;

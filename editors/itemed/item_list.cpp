@@ -57,30 +57,8 @@ int box_row() { return ItemList.cursor <= 10 ? ItemList.cursor + 4 : ItemList.cu
 
 void draw_row(int i) {
     const int n = ItemList.top + i;
-    const bool at_cursor = i == ItemList.cursor, marked = ItemList.mark[n] != 0;
-    const char* name = reinterpret_cast<const char*>(row_record(n));
-    _X_WINDOW(1, 1, 80, 24);
-    _X_GOTOXY(1, 2 + i);
-    TEXTKANJI(0);
-    _X_TEXTATTR(9);
-    _X_PUTCH(0xB3);
-    _X_PUTCH(' ');
-    _X_TEXTATTR(at_cursor ? 0x209 : 0x409);
-    _x_cprintf("%4d", n);
-    _X_TEXTATTR(at_cursor ? 0xA09 : 0xC09);
-    _X_PUTCH(' ');
-    TEXTKANJI(1);
-    _X_TEXTATTR(at_cursor ? (marked ? 0x20B : 0x20A) : (marked ? 0x209 : 0x403));
-    // A name is at most 31 bytes; one without its terminator (a damaged record) stops there.
-    char shown[ItemRecord::NAME_SIZE];
-    std::snprintf(shown, sizeof shown, "%.*s", int(sizeof shown - 1), name);
-    _X_CPUTS(PADSTR(shown[0] ? shown : JOHAB("[[미사용]]"), 71));
-    _X_TEXTATTR(3);
-    _X_PUTCH(' ');
-    TEXTKANJI(0);
-    _X_TEXTATTR(9);
-    _X_PUTCH(0xB3);
-    TEXTKANJI(1);
+    draw_catalogue_row(2 + i, n, reinterpret_cast<const char*>(row_record(n)), int(ItemRecord::NAME_SIZE),
+                       i == ItemList.cursor, ItemList.mark[n] != 0);
 }
 
 void draw_rows() {
@@ -310,7 +288,10 @@ int list_screen(const char* message, int attr) {
     ItemList.field = 0;
     FPT = kListLabels;
     PUTFUNC();
-    if (ItemList.full) draw_frame();
+    if (ItemList.full) {
+        draw_frame();
+        PUTFUNC();  // the clear took the bar with it
+    }
     set_guide(message, attr);
     GUIDEMESS(message, attr);
     draw_rows();
@@ -367,6 +348,7 @@ int list_screen(const char* message, int attr) {
                 FKEYREV(10);
                 dos_command(JOHAB("실행할 명령을 입력하십시오."));
                 draw_frame();
+                PUTFUNC();
                 GUIDEMESS(message, attr);
                 break;
             default: redraw = false;

@@ -21,6 +21,8 @@ uint8_t ITEM_PICTURES[ITEM_GRAPHIC_SIZE + HAND_GRAPHIC_SIZE];
 
 namespace {
 
+bool g_pictures_read = false;  // the open item's pictures came whole from the file
+
 uint8_t* hand_part(uint8_t* pictures) { return pictures + ITEM_GRAPHIC_SIZE; }
 
 void map_mask(int planes) { pc::outport(0x3C4, uint16_t(0x02 | planes << 8)); }
@@ -43,8 +45,9 @@ bool read_item_pictures(int slot) {
     bool ok = common_read_at(item_graphic_offset(slot), ITEM_PICTURES, ITEM_GRAPHIC_SIZE) &&
               common_read_at(hand_graphic_offset(slot), hand_part(ITEM_PICTURES), HAND_GRAPHIC_SIZE);
     ok = close_common() && ok;
+    g_pictures_read = ok;
     if (!ok) {
-        // Nothing half-read is shown or written back as the item's pictures.
+        // Nothing half-read is shown, nor written back over the item's pictures.
         std::memset(ITEM_PICTURES, 0, sizeof ITEM_PICTURES);
         for (int i = 0; i < 3; ++i) put_u16(ITEM_PICTURES + 6 * i, uint16_t(CUT_SPRITE_HEADER));
         ERRMESS("", 3, JOHAB("COMMON.DAT 에서 아이템의 그림을 읽지 못했습니다."));
@@ -53,6 +56,7 @@ bool read_item_pictures(int slot) {
 }
 
 bool write_item_pictures(int row) {
+    if (!g_pictures_read) return true;
     const int slot = ItemList.map[row];
     OPENCOMMON();
     bool ok = common_write_at(item_graphic_offset(slot), ITEM_PICTURES, ITEM_GRAPHIC_SIZE) &&

@@ -1,0 +1,273 @@
+// The item editor as a user meets it: ITEMED.EXE runs headless on a copy of the starter kit.
+// Its screens and messages are held against references, an edit read back from COMMON.DAT
+// through the codecs changes exactly its bytes, and the list commands' edge cases move the
+// order map and the records as they should.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "editors/formats/common_dat.h"
+#include "editors/formats/item_record.h"
+#include "editors/formats/le.h"
+#include "lib/johab.h"
+#include "tests/support/files.h"
+#include "tests/support/kit_program.h"
+#include "tests/support/zke_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace formats;
+using testsupport::slurp;
+using testsupport::spit;
+
+const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/itemed";
+
+// A script of keys, one a line: the editor empties the key buffer after each list command,
+// as a user's typing ahead is dropped there.
+std::string keys(std::initializer_list<const char*> names) {
+    std::string s;
+    for (const char* n : names) s += std::string("key ") + n + "\n";
+    return s;
+}
+std::string times(int n, const char* name) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string("key ") + name + "\n";
+    return s;
+}
+
+class ItemEditor : public testsupport::KitProgramRun {
+protected:
+    void SetUp() override {
+        KitProgramRun::SetUp();
+        if (HasFatalFailure()) return;
+        install("itemed", "ITEMED.EXE");
+        common_ = slurp(kit / "COMMON.DAT");
+        ASSERT_GT(common_.size(), size_t(HAND_GRAPHICS.end()));
+    }
+    int edit(const std::string& script, const std::vector<std::string>& settings = {}) {
+        return run("ITEMED.EXE", script, settings);
+    }
+    void expect_shot(const std::string& name) {
+        testsupport::expect_screen(shot_path(name), kScreens / (name + ".png"));
+    }
+    std::vector<uint8_t> now() const { return slurp(kit / "COMMON.DAT"); }
+    ItemRecord record(const std::vector<uint8_t>& f, int slot) const {
+        ItemRecord r;
+        read_item_record(&f[item_record_offset(slot)], r);
+        return r;
+    }
+    // The file with the record of `slot` given a name (through the codec).
+    void name_slot(int slot, const char* name) {
+        ItemRecord r = record(common_, slot);
+        std::memset(r.name, 0, sizeof r.name);
+        std::strcpy(r.name, name);
+        write_item_record(r, &common_[item_record_offset(slot)]);
+        spit(kit / "COMMON.DAT", common_);
+    }
+
+    std::vector<uint8_t> common_;
+};
+
+TEST_F(ItemEditor, TheListTheEditScreenTheKindMenuAndTheTransformationDialog) {
+    const std::string script =
+        shot("list") + times(8, "Down") + keys({"Enter"}) + shot("edit") +   // row 9, the sword
+        keys({"Right", "Right", "Down", "Enter"}) + shot("kind_menu") + keys({"Esc"}) +
+        times(10, "Down") + keys({"Enter"}) + shot("rules") +                 // field 52
+        keys({"Enter"}) + shot("rule_menu") + keys({"3"}) + shot("rule_target") +
+        keys({"Esc", "Esc", "Esc"}) + shot("discard_question") + keys({"Y", "Q"});
+    ASSERT_EQ(edit(script), 0) << output();
+    for (const char* s : {"list", "edit", "kind_menu", "rules", "rule_menu", "rule_target", "discard_question"})
+        expect_shot(s);
+    EXPECT_EQ(now(), common_);  // the changes were thrown away
+}
+
+// The sword's name typed anew in Hangul and three of its numbers changed, then E: COMMON.DAT
+// read back through the codec holds them, and no other byte of the file changed.
+TEST_F(ItemEditor, AnEditChangesExactlyItsBytes) {
+    const std::string script = times(8, "Down") + keys({"Enter", "Right", "Enter"}) + "text \"gks rja\"\n" +
+                               keys({"Enter", "Down", "1", "5", "0", "Enter", "Down", "9", "5", "Enter", "Down", "3",
+                                     "3", "Enter"}) +
+                               shot("edited") + keys({"E", "Q"});
+    ASSERT_EQ(edit(script), 0) << output();
+    expect_shot("edited");
+    const std::vector<uint8_t> f = now();
+    ASSERT_EQ(f.size(), common_.size());
+    ItemRecord want = record(common_, 9), got = record(f, 9);
+    std::memset(want.name, 0, sizeof want.name);
+    std::strcpy(want.name, JOHAB("한 검"));
+    want.sharpness = 150, want.hardness = 95, want.weight = 33;
+    std::vector<uint8_t> want_bytes(ItemRecord::SIZE), got_bytes(ItemRecord::SIZE);
+    write_item_record(want, want_bytes.data());
+    write_item_record(got, got_bytes.data());
+    EXPECT_EQ(got_bytes, want_bytes);
+    EXPECT_STREQ(got.name, JOHAB("한 검"));
+    std::vector<uint8_t> expected = common_;
+    std::copy(want_bytes.begin(), want_bytes.end(), expected.begin() + item_record_offset(9));
+    for (size_t i = 0; i < f.size(); ++i)
+        if (f[i] != expected[i]) {
+            ADD_FAILURE() << "byte " << i << " changed";
+            break;
+        }
+}
+
+// The list commands at their edges, each on a fresh kit: what the order map and the records
+// are afterwards.
+TEST_F(ItemEditor, ListCommandsAtTheirEdges) {
+    struct Case {
+        const char* what;
+        std::string script;
+        void (*expect)(std::vector<uint8_t>& f);  // the starter file made into the expected one
+    };
+    auto name_byte = [](std::vector<uint8_t>& f, int slot) -> uint8_t& { return f[item_record_offset(slot)]; };
+    (void)name_byte;
+    const Case cases[] = {
+        {"inserting at row 199 moves nothing and clears its name",
+         keys({"J"}) + "text \"199\"\n" + keys({"Enter", "I", "Y", "Q"}),
+         [](std::vector<uint8_t>& f) { f[item_record_offset(199)] = 0; }},
+        {"deleting a row moves the rows below up and puts its slot, emptied, on row 199",
+         keys({"Down", "Y", "Y", "Q"}),
+         [](std::vector<uint8_t>& f) {
+             uint8_t* map = &f[ITEM_SLOT_MAP.offset];
+             for (int r = 2; r < 199; ++r) map[r] = uint8_t(r + 1);
+             map[199] = 2;
+             f[item_record_offset(2)] = 0;
+         }},
+        {"copying the parameters takes all 112 record bytes and no picture",
+         keys({"C", "P"}) + times(11, "Down") + keys({"Enter", "Q"}),
+         [](std::vector<uint8_t>& f) {
+             std::copy_n(f.begin() + item_record_offset(1), ItemRecord::SIZE, f.begin() + item_record_offset(12));
+         }},
+        {"copying the pictures takes both and no record byte",
+         times(8, "Down") + keys({"C", "G"}) + times(3, "Down") + keys({"Enter", "Q"}),
+         [](std::vector<uint8_t>& f) {
+             std::copy_n(f.begin() + item_graphic_offset(9), ITEM_GRAPHIC_SIZE, f.begin() + item_graphic_offset(12));
+             std::copy_n(f.begin() + hand_graphic_offset(9), HAND_GRAPHIC_SIZE, f.begin() + hand_graphic_offset(12));
+         }},
+        {"a copy onto its own row does nothing", keys({"C", "A", "Enter", "Q"}), [](std::vector<uint8_t>&) {}},
+        {"swapping writes the map only", keys({"W", "Down", "Down", "Enter", "Q"}),
+         [](std::vector<uint8_t>& f) { std::swap(f[ITEM_SLOT_MAP.offset + 1], f[ITEM_SLOT_MAP.offset + 3]); }},
+        {"swapping onto the same row does nothing", keys({"W", "Enter", "Q"}), [](std::vector<uint8_t>&) {}},
+        {"a search for the empty text goes to the next row",
+         keys({"^", "Enter", "D", "Y", "Q"}), [](std::vector<uint8_t>& f) { f[item_record_offset(2)] = 0; }},
+        {"a search backwards for the empty text goes to the row before",
+         keys({"Down", "Down", "\\", "Enter", "D", "Y", "Q"}),
+         [](std::vector<uint8_t>& f) { f[item_record_offset(2)] = 0; }},
+        {"J 0 goes to row 1", keys({"Down", "Down", "J", "0", "Enter", "D", "Y", "Q"}),
+         [](std::vector<uint8_t>& f) { f[item_record_offset(1)] = 0; }},
+    };
+    name_slot(199, JOHAB("마지막"));
+    const std::vector<uint8_t> start = common_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(kit / "COMMON.DAT", start);
+        ASSERT_EQ(edit(c.script), 0) << output();
+        std::vector<uint8_t> want = start;
+        c.expect(want);
+        const std::vector<uint8_t> got = now();
+        ASSERT_EQ(got.size(), want.size());
+        size_t first = 0;
+        while (first < got.size() && got[first] == want[first]) ++first;
+        EXPECT_EQ(first, got.size()) << "first difference at byte " << first;
+    }
+}
+
+// What each message of the editor looks like, and that none of them changes the file.
+TEST_F(ItemEditor, Messages) {
+    name_slot(199, JOHAB("마지막"));
+    const std::string script =
+        keys({"J"}) + "text \"250\"\n" + keys({"Enter"}) + shot("bad_row") + keys({"Enter"}) +
+        keys({"^"}) + "text \"xyz\"\n" + keys({"Enter"}) + shot("not_found") + keys({"Enter"}) +
+        keys({"Down", "Enter", "Right", "Right", "Down", "Enter", "C"}) + shot("second_vessel") +
+        keys({"Enter"}) + times(10, "Down") + keys({"Enter", "Enter", "3", "Enter"}) + shot("self_transformation") +
+        keys({"Enter", "Esc"}) + keys({"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up"}) +
+        keys({"Up", "Enter"}) + shot("picture_stand_in") + keys({"Enter", "Esc"}) + shot("discard") +
+        keys({"N", "Esc", "Y"}) +
+        keys({"C", "A", "Down", "Enter"}) + shot("copy_over") + keys({"N"}) +
+        keys({"I"}) + shot("insert_over") + keys({"N"}) +
+        keys({"Y"}) + shot("delete_used") + keys({"N"}) +
+        keys({"D"}) + shot("clear") + keys({"N"}) +
+        keys({"E"}) + shot("quit") + keys({"N", "Q"});
+    ASSERT_EQ(edit(script), 0) << output();
+    for (const char* s : {"bad_row", "not_found", "second_vessel", "self_transformation", "picture_stand_in",
+                          "discard", "copy_over", "insert_over", "delete_used", "clear", "quit"})
+        expect_shot(s);
+    EXPECT_EQ(now(), common_);
+}
+
+// COMMON.DAT on a disk that is taken out of the drive: the editor asks until it can open the
+// file again, then writes.
+TEST_F(ItemEditor, AskingForCommonDatUntilItOpens) {
+    const fs::path other = root / "OTHER";
+    fs::create_directories(other);
+    const std::string script = keys({"D"}) + "drive A " + other.string() + "\n" + keys({"Y"}) + shot("not_open") +
+                               "drive A " + kit.string() + "\n" + keys({"Enter", "Q"});
+    ASSERT_EQ(edit(script, {"KIT_DRIVE_A=" + kit.string()}), 0) << output();
+    expect_shot("not_open");
+    std::vector<uint8_t> want = common_;
+    want[item_record_offset(1)] = 0;  // the key's name cleared
+    EXPECT_EQ(now(), want);
+}
+
+// A write that the file cannot take is told, and the file does not grow: here COMMON.DAT ends
+// inside the hand pictures, after the key's and before those of row 12. Pictures that cannot
+// be read are told and not written back over the item's.
+TEST_F(ItemEditor, FailedWritesAndReadsAreTold) {
+    const size_t cut = hand_graphic_offset(2) + 100;
+    std::vector<uint8_t> cut_file(common_.begin(), common_.begin() + long(cut));
+    spit(kit / "COMMON.DAT", cut_file);
+    ASSERT_EQ(edit(keys({"C", "G"}) + times(11, "Down") + keys({"Enter"}) + shot("write_failed") +
+                   keys({"Enter", "Q"})),
+              0)
+        << output();
+    expect_shot("write_failed");
+    std::vector<uint8_t> f = now();
+    ASSERT_EQ(f.size(), cut);
+    // The near picture went over before the hand picture's write was refused.
+    EXPECT_TRUE(std::equal(f.begin() + item_graphic_offset(12), f.begin() + item_graphic_offset(13),
+                           common_.begin() + item_graphic_offset(1)));
+
+    std::vector<uint8_t> short_file(common_.begin(), common_.begin() + ITEM_SLOT_MAP.end());
+    spit(kit / "COMMON.DAT", short_file);
+    ASSERT_EQ(edit(keys({"Enter"}) + shot("pictures_unread") + keys({"Enter", "E", "Q"})), 0) << output();
+    expect_shot("pictures_unread");
+    EXPECT_EQ(now(), short_file);
+}
+
+struct StartFailure {
+    const char* name;
+    const char* file;
+    long keep;  // bytes kept of the file, -1 removed; else the map's first byte spoilt
+    const char* message;
+};
+
+class ItemEditorStart : public ItemEditor, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(ItemEditorStart, EndsWithTheMessageAndCodeOne) {
+    const StartFailure& c = GetParam();
+    if (c.keep < 0) {
+        fs::remove(kit / c.file);
+    } else if (c.keep == 0) {
+        common_[ITEM_SLOT_MAP.offset + 5] = 200;
+        spit(kit / c.file, common_);
+    } else {
+        spit(kit / c.file, std::vector<uint8_t>(common_.begin(), common_.begin() + c.keep));
+    }
+    EXPECT_EQ(edit(keys({"Q"})), 1) << output();
+    EXPECT_NE(output().find(c.message), std::string::npos) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ItemEditorStart,
+    ::testing::Values(StartFailure{"NoSettings", "ZK.ENV", -1, "\aFile Not FOund : ZK.ENV"},
+                      StartFailure{"NoPalette", "PALET.DAT", -1, "\aFIle Not Found : PALET.DAT"},
+                      StartFailure{"ShortCatalogue", "COMMON.DAT", 700000, "COMMON.DAT is too short"},
+                      StartFailure{"DamagedMap", "COMMON.DAT", 0, "the item order map is damaged"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
