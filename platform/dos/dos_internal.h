@@ -59,6 +59,10 @@ std::vector<DirEntry> list_dir(const std::string& host_dir);
 // the proper error when it fails.
 bool access_drive(int drive, bool write);
 
+// Whether the host directory holding `host_file` takes new names and loses old ones (its
+// write mark, whoever runs the program).
+bool directory_writable(const std::string& host_file);
+
 // The host directory of the current directory of the current drive ("" when none).
 std::string current_host_dir();
 

@@ -96,7 +96,7 @@ int dos_mkdir(const char* path) {
         dos::set_error(DOSERR_NO_PATH);
         return -1;
     }
-    if (missing == p.parts.size() || ::mkdir(host.c_str(), 0755) != 0) {
+    if (missing == p.parts.size() || !dos::directory_writable(host) || ::mkdir(host.c_str(), 0755) != 0) {
         dos::set_error(DOSERR_ACCESS);
         return -1;
     }

@@ -108,14 +108,6 @@ int console_read(void* buf, unsigned count) {
     return int(n);
 }
 
-// Whether the host directory holding `host_file` takes new names and loses old ones. The host's
-// mark is taken whoever runs the program (a superuser's run included), as for read-only files.
-bool directory_writable(const std::string& host_file) {
-    const size_t slash = host_file.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host_file.substr(0, slash);
-    struct stat st;
-    return stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
-}
 
 // Opens an existing file or creates one (named in upper case when new). -1 with the error set.
 int open_host(const char* path, int flags, int* drive_out) {
@@ -162,6 +154,15 @@ int open_host(const char* path, int flags, int* drive_out) {
 }
 
 }  // namespace
+
+// Whether the host directory holding `host_file` takes new names and loses old ones. The host's
+// mark is taken whoever runs the program (a superuser's run included), as for read-only files.
+bool directory_writable(const std::string& host_file) {
+    const size_t slash = host_file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host_file.substr(0, slash);
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+}
 
 void set_error(int code) { g_errno = code; }
 
