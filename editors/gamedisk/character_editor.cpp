@@ -88,7 +88,7 @@ const char* text_of(const char* field, int size) {
 uint8_t* character_record(int row) { return CHARACTER_RECORDS + CharacterOrderTable[row] * CHARACTER_SIZE; }
 
 void load_characters(int handle) {
-    CHARACTER_RECORDS = load_common_region(handle, CHARACTERS.offset, CHARACTERS.size);
+    CHARACTER_RECORDS = load_common_region(handle, CHARACTERS);
     if (!read_exact(handle, CharacterOrderTable, sizeof CharacterOrderTable))
         framework_exit("\aCOMMON.DAT is too short or cannot be read.", 1);
     // The table's bytes index the records: one beyond them is no order a program wrote.
@@ -102,12 +102,12 @@ void free_characters() {
 }
 
 bool write_character(int row) {
-    return write_common_region(character_offset(CharacterOrderTable[row]), character_record(row), CHARACTER_SIZE,
-                               kGuide, 0x203);
+    return write_common(CHARACTERS, character_offset(CharacterOrderTable[row]), character_record(row), CHARACTER_SIZE,
+                        kGuide, 0x203);
 }
 
 bool write_character_order() {
-    return write_common_region(CHARACTER_ORDER.offset, CharacterOrderTable, CHARACTER_ORDER.size, kGuide, 0x203);
+    return write_common(CHARACTER_ORDER, CHARACTER_ORDER.offset, CharacterOrderTable, CHARACTER_ORDER.size, kGuide, 0x203);
 }
 
 bool copy_character(int a, int b) {

@@ -239,7 +239,7 @@ void clear_row(int at) {
 }  // namespace
 
 void load_items(int handle) {
-    RECORDS = load_common_region(handle, ITEM_RECORDS.offset, ITEM_RECORDS.size);
+    RECORDS = load_common_region(handle, ITEM_RECORDS);
     if (!read_exact(handle, ItemList.map, sizeof ItemList.map))
         framework_exit("\aCOMMON.DAT is too short or cannot be read.", 1);
     // The map's bytes index the records: a slot beyond them is no list a program wrote.
@@ -263,12 +263,12 @@ void set_guide(const char* message, int attr) {
 void guide_again() { GUIDEMESS(g_guide, g_guide_attr); }
 
 bool write_record(int row) {
-    return write_common_region(item_record_offset(ItemList.map[row]), row_record(row), RECORD, g_guide,
-                               g_guide_attr);
+    return write_common(ITEM_RECORDS, item_record_offset(ItemList.map[row]), row_record(row), RECORD, g_guide,
+                        g_guide_attr);
 }
 
 bool write_map() {
-    return write_common_region(ITEM_SLOT_MAP.offset, ItemList.map, ITEM_SLOT_MAP.size, g_guide, g_guide_attr);
+    return write_common(ITEM_SLOT_MAP, ITEM_SLOT_MAP.offset, ItemList.map, ITEM_SLOT_MAP.size, g_guide, g_guide_attr);
 }
 
 void move_to_row(int n) {

@@ -40,17 +40,17 @@ void put_plane_rows(int p, int xb, int y, int w, int h, const uint8_t* bits) {
 
 }  // namespace
 
+const char* const kPicturesUnread = JOHAB("COMMON.DAT 에서 아이템의 그림을 읽지 못했습니다.");
+
 bool read_item_pictures(int slot) {
-    OPENCOMMON();
-    bool ok = common_read_at(item_graphic_offset(slot), ITEM_PICTURES, ITEM_GRAPHIC_SIZE) &&
-              common_read_at(hand_graphic_offset(slot), hand_part(ITEM_PICTURES), HAND_GRAPHIC_SIZE);
-    ok = close_common() && ok;
+    const bool ok = read_common(ITEM_GRAPHICS, item_graphic_offset(slot), ITEM_PICTURES, ITEM_GRAPHIC_SIZE) &&
+                    read_common(HAND_GRAPHICS, hand_graphic_offset(slot), hand_part(ITEM_PICTURES), HAND_GRAPHIC_SIZE);
     g_pictures_read = ok;
     if (!ok) {
         // Nothing half-read is shown, nor written back over the item's pictures.
         std::memset(ITEM_PICTURES, 0, sizeof ITEM_PICTURES);
         for (int i = 0; i < 3; ++i) put_u16(ITEM_PICTURES + 6 * i, uint16_t(CUT_SPRITE_HEADER));
-        ERRMESS("", 3, JOHAB("COMMON.DAT 에서 아이템의 그림을 읽지 못했습니다."));
+        ERRMESS("", 3, kPicturesUnread);
     }
     return ok;
 }
@@ -58,24 +58,19 @@ bool read_item_pictures(int slot) {
 bool write_item_pictures(int row) {
     if (!g_pictures_read) return true;
     const int slot = ItemList.map[row];
-    OPENCOMMON();
-    bool ok = common_write_at(item_graphic_offset(slot), ITEM_PICTURES, ITEM_GRAPHIC_SIZE) &&
-              common_write_at(hand_graphic_offset(slot), hand_part(ITEM_PICTURES), HAND_GRAPHIC_SIZE);
-    ok = close_common() && ok;
-    if (!ok) ERRMESS("", 3, COMMON_WRITE_FAILED);
-    return ok;
+    return write_common(ITEM_GRAPHICS, item_graphic_offset(slot), ITEM_PICTURES, ITEM_GRAPHIC_SIZE, "", 3) &&
+           write_common(HAND_GRAPHICS, hand_graphic_offset(slot), hand_part(ITEM_PICTURES), HAND_GRAPHIC_SIZE, "", 3);
 }
 
 bool copy_item_pictures(int to, int from) {
     uint8_t pictures[sizeof ITEM_PICTURES];
-    OPENCOMMON();
-    bool ok = common_read_at(item_graphic_offset(from), pictures, ITEM_GRAPHIC_SIZE) &&
-              common_write_at(item_graphic_offset(to), pictures, ITEM_GRAPHIC_SIZE) &&
-              common_read_at(hand_graphic_offset(from), hand_part(pictures), HAND_GRAPHIC_SIZE) &&
-              common_write_at(hand_graphic_offset(to), hand_part(pictures), HAND_GRAPHIC_SIZE);
-    ok = close_common() && ok;
-    if (!ok) ERRMESS("", 3, COMMON_WRITE_FAILED);
-    return ok;
+    if (!read_common(ITEM_GRAPHICS, item_graphic_offset(from), pictures, ITEM_GRAPHIC_SIZE) ||
+        !read_common(HAND_GRAPHICS, hand_graphic_offset(from), hand_part(pictures), HAND_GRAPHIC_SIZE)) {
+        ERRMESS("", 3, kPicturesUnread);
+        return false;
+    }
+    return write_common(ITEM_GRAPHICS, item_graphic_offset(to), pictures, ITEM_GRAPHIC_SIZE, "", 3) &&
+           write_common(HAND_GRAPHICS, hand_graphic_offset(to), hand_part(pictures), HAND_GRAPHIC_SIZE, "", 3);
 }
 
 void draw_item_picture(int x, int y, const uint8_t* graphic) {

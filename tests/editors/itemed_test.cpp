@@ -214,23 +214,18 @@ TEST_F(ItemEditor, AskingForCommonDatUntilItOpens) {
     EXPECT_EQ(now(), want);
 }
 
-// A write that the file cannot take is told, and the file does not grow: here COMMON.DAT ends
-// inside the hand pictures, after the key's and before those of row 12. Pictures that cannot
-// be read are told and not written back over the item's.
+// A write that the disk does not take is told and the edit stays in memory: here the disk in
+// drive A is changed for one whose COMMON.DAT takes no byte. Pictures that cannot be read are
+// told and not written back over the item's.
 TEST_F(ItemEditor, FailedWritesAndReadsAreTold) {
-    const size_t cut = hand_graphic_offset(2) + 100;
-    std::vector<uint8_t> cut_file(common_.begin(), common_.begin() + long(cut));
-    spit(kit / "COMMON.DAT", cut_file);
-    ASSERT_EQ(edit(keys({"C", "G"}) + times(11, "Down") + keys({"Enter"}) + shot("write_failed") +
-                   keys({"Enter", "Q"})),
-              0)
-        << output();
+    const fs::path other = root / "OTHER";
+    fs::create_directories(other);
+    fs::create_symlink("/dev/full", other / "COMMON.DAT");
+    const std::string script = keys({"D"}) + "drive A " + other.string() + "\n" + keys({"Y"}) + shot("write_failed") +
+                               "drive A " + kit.string() + "\n" + keys({"Enter", "Q"});
+    ASSERT_EQ(edit(script, {"KIT_DRIVE_A=" + kit.string()}), 0) << output();
     expect_shot("write_failed");
-    std::vector<uint8_t> f = now();
-    ASSERT_EQ(f.size(), cut);
-    // The near picture went over before the hand picture's write was refused.
-    EXPECT_TRUE(std::equal(f.begin() + item_graphic_offset(12), f.begin() + item_graphic_offset(13),
-                           common_.begin() + item_graphic_offset(1)));
+    EXPECT_EQ(now(), common_);
 
     std::vector<uint8_t> short_file(common_.begin(), common_.begin() + ITEM_SLOT_MAP.end());
     spit(kit / "COMMON.DAT", short_file);
