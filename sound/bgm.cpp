@@ -51,13 +51,7 @@ int BgmPlayer::init() {
     return SBINIT(cfg.port, cfg.irq, cfg.dma);
 }
 
-void BgmPlayer::play(const char* path) {
-    bool cursor_removed = false;
-    if (MOUSE::tracking()) {
-        MOUSE::off();
-        MOUSE::del();
-        cursor_removed = true;
-    }
+void BgmPlayer::remember(const char* path) {
     if (path != name) {
         std::strncpy(name, path ? path : "", sizeof name - 1);
         name[sizeof name - 1] = 0;
@@ -70,6 +64,16 @@ void BgmPlayer::play(const char* path) {
             std::snprintf(bgmstr, 13, "%s%s", file, ext);
         }
     }
+}
+
+void BgmPlayer::play(const char* path) {
+    bool cursor_removed = false;
+    if (MOUSE::tracking()) {
+        MOUSE::off();
+        MOUSE::del();
+        cursor_removed = true;
+    }
+    remember(path);
     if (enabled) {
         if (name[0])
             MUSICPLAY(name);

@@ -20,6 +20,8 @@ public:
     BgmPlayer();
     int init();
     void play(const char* path);
+    // Notes path as the song asked for last (name and bgmstr) without playing it.
+    void remember(const char* path);
     void replay();
     void stop();
     void effect(char letter, int second);

@@ -368,7 +368,7 @@ void change_to_level(int n) {
     if (std::strncmp(song, e.bgmstr, 13) != 0) {
         BGM.stop();
         if (!BGM.bgmstr) BGM.bgmstr = e.bgmstr;
-        BGM.play(data_file_path(song));
+        world_song(data_file_path(song));
     }
 }
 

@@ -15,7 +15,6 @@
 #include "platform/cpu.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "sound/bgm.h"
 
 namespace {
 
@@ -39,8 +38,6 @@ bool firm_below(int cell) { return cell == 1 || (cell >= 17 && cell <= 47); }
 bool on_party_cell(const uint8_t* d) {
     return d[6] == etc_data.x && d[7] + 1 == etc_data.y && d[8] == etc_data.z;
 }
-
-void effect(char letter) { BGM.effect(letter, 0); }
 
 }  // namespace
 
@@ -162,7 +159,7 @@ bool trigger_holds(const uint8_t* d) {
 void floor_device_on(uint8_t* d) {
     if (etc_data.klock && on_party_cell(d)) return;
     if (d[2] != 0 || !trigger_holds(d)) return;
-    if (d[5] == 1) effect('A');
+    if (d[5] == 1) world_effect('A');
     if (!event_chain_queued(d[3])) queue_event(d[3], 1);
     d[2] = 1;
     etc_data.movef = 0;
@@ -170,7 +167,7 @@ void floor_device_on(uint8_t* d) {
 
 void floor_device_off(uint8_t* d) {
     if (d[2] != 1 || d[4] == OFF_NEVER || trigger_holds(d)) return;
-    if (d[5] == 1) effect('A');
+    if (d[5] == 1) world_effect('A');
     if (!event_chain_queued(d[4])) queue_event(d[4], 1);
     d[2] = 0;
     etc_data.movef = 0;
@@ -225,7 +222,7 @@ bool operate_wall_device(int n) {
     default:
         return false;
     }
-    effect('A');
+    world_effect('A');
     etc_data.movef = 0;
     return true;
 }

@@ -161,7 +161,7 @@ void boundary_touched(int layer) {
 }
 
 void party_warp(int x, int layer, int z, int rotation) {
-    BGM.effect('M', 0);
+    world_effect('M');
     flash_to_white();
     etc_data.x = int16_t(x);
     etc_data.y = int16_t(layer);
@@ -175,7 +175,7 @@ void play_song(const uint8_t* field) {
     song[13] = 0;
     if (std::strncmp(song, etc_data.bgmstr, 13) == 0) return;
     BGM.stop();
-    BGM.play(data_file_path(song));
+    world_song(data_file_path(song));
     std::memcpy(etc_data.bgmstr, song, 13);
 }
 
@@ -312,7 +312,7 @@ bool act(const uint8_t* e, int* scene) {
                 le::put16(member + 2586, 9999);
                 le::put16(member + 2592, 9999);
             }
-        BGM.effect('M', 0);
+        world_effect('M');
         flash_to_white();
         break;
     case EV_DRAIN:

@@ -25,7 +25,6 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "sound/bgm.h"
 #include "sound/fm.h"
 
 int16_t hand_mode = HAND_NONE;
@@ -34,7 +33,6 @@ int open_container = 0, open_container_item = 0, open_container_definition = 0;
 
 namespace {
 
-void effect(char letter) { BGM.effect(letter, 0); }
 
 uint8_t* leader() {
     return party_buffer ? party_buffer + (etc_data.ld & 3) * 3072 : nullptr;
@@ -375,7 +373,7 @@ void set_hand_mode(int mode) {
             return;
         }
         world_message(JOHAB("쥐고 있는 물건을 먼저 처리해라."));
-        effect('P');
+        world_effect('P');
         return;
     }
     const int old = hand_mode;
@@ -391,7 +389,7 @@ void set_hand_mode(int mode) {
         if (open_container) {
             if (held_item > 0) {
                 world_message(JOHAB("쥐고 있는 물건을 먼저 처리해라."));
-                effect('P');
+                world_effect('P');
             } else {
                 close_container();
             }
@@ -411,7 +409,7 @@ void set_hand_mode(int mode) {
     case HAND_MAP:
         if (!editing()) {
             world_message(JOHAB("지도를 갖고 있지 않다."));
-            effect('P');
+            world_effect('P');
             return;
         }
         menu_save();
@@ -539,7 +537,7 @@ void take_action(int x, int y) {
         item_put16(item, ITEM_RESERVED, 0);
         held_item = 0;
         set_cursor_icon(HAND_ICON_EMPTY);
-        effect('C');
+        world_effect('C');
     }
 }
 

@@ -10,7 +10,6 @@
 #include "dungeon/world/sprites.h"
 #include "dungeon/world/system.h"
 #include "platform/dos.h"
-#include "sound/bgm.h"
 #include "editors/formats/common_dat.h"
 
 ItemPictureCacheEntry item_picture_cache[15];
@@ -270,7 +269,7 @@ void breaking_sound(const uint8_t* it) {
     int d = std::abs(it[ITEM_X] - etc_data.x) + std::abs(it[ITEM_Z] - etc_data.z) +
             2 * std::abs(it[ITEM_FLOOR] + 1 - etc_data.y);
     if (d) --d;
-    if (d <= 2) BGM.effect(char('G' + d), 0);
+    if (d <= 2) world_effect(char('G' + d));
 }
 
 void item_step(int index) {

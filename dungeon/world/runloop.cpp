@@ -175,7 +175,7 @@ bool same_song(const char* a, const char* b) { return std::strncmp(a, b, 13) == 
 void play_song(const char* name) {
     char song[14];
     bounded(song, name);
-    BGM.play(data_file_path(song));
+    world_song(data_file_path(song));
 }
 
 }  // namespace
@@ -299,16 +299,16 @@ int run_3d_view() {
             e.z = int16_t(sz);
         };
         int c = map_get_cell(e.x, e.y, e.z);
-        if (!(e.acmode & 2) && moved()) BGM.effect('Z', 0);
+        if (!(e.acmode & 2) && moved()) world_effect('Z');
 
         if (falling) {
             ++e.y;
-            if (c < 16) BGM.effect('F', 0);
+            if (c < 16) world_effect('F');
             c = map_get_cell(e.x, e.y, e.z);
         }
 
         if ((o & 15) == 0 && !(c >= 32 && c <= 47) && (c & 15) >= 2 && (c & 15) <= 4)
-            BGM.effect("QRS"[(c & 15) - 2], 0);
+            world_effect("QRS"[(c & 15) - 2]);
 
         if ((e.y == 0 || e.y == 6) && c != 1) {
             if (picking_shuts_boundary()) {
@@ -319,7 +319,7 @@ int run_3d_view() {
                 c = so;
             } else if (boundary_shut(e.y)) {
                 // There is no level beyond the first and the last: the way is shut like a wall.
-                BGM.effect('X', 0);
+                world_effect('X');
                 bump_message();
                 restore();
                 c = so;
@@ -335,14 +335,14 @@ int run_3d_view() {
             const bool door_or_monster =
                 e.xmode == 0 && (is_closed_door(c) || monster_in_cell(e.x, e.y, e.z));
             if (cell_blocks_party(c) || door_or_monster) {
-                BGM.effect('X', 0);
+                world_effect('X');
                 bump_message();
                 restore();
                 c = so;
             } else if (c >= 32 && c <= 42) {
                 last_direction = move_direction(sx, sy, sz, e.x, e.y, e.z, last_direction);
                 if (!HOLOSCOPE_TABLE[last_direction][c - 32]) {
-                    BGM.effect('X', 0);
+                    world_effect('X');
                     MSWAIT(100);
                     _x_cprintf("%s", JOHAB("\n\r부딛혔다."));
                     restore();
@@ -362,7 +362,7 @@ int run_3d_view() {
                     apply_tint();
                 }
                 if (d[5] != 0) {
-                    BGM.effect('M', 0);
+                    world_effect('M');
                     flash_to_white();
                 }
                 e.x = d[2];

@@ -260,6 +260,17 @@ void world_static_construct() {
     std::atexit(system_state_destructor);
 }
 
+void world_song(const char* path) {
+    if (etc_data.bgm)
+        BGM.remember(path);
+    else
+        BGM.play(path);
+}
+
+void world_effect(char letter) {
+    if (!etc_data.se || letter == '@') BGM.effect(letter, 0);
+}
+
 const char* find_option(int argc, char** argv, const char* option) {
     const size_t n = std::strlen(option);
     for (int i = 1; i < argc; ++i)

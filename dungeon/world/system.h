@@ -93,6 +93,12 @@ void stdout_printf(const char* format, ...) __attribute__((format(printf, 1, 2))
 // output, then exit code 1.
 [[noreturn]] void fatal_data_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Songs and effects of the world. The settings' switches hold for them: with music off a song
+// is only noted as the one asked for (the settings dialog plays it when music comes on); with
+// effects off nothing sounds, though '@' still stops an effect.
+void world_song(const char* path);
+void world_effect(char letter);
+
 // The main sequence; returns the run loop's result.
 int world_main(int argc, char** argv);
 

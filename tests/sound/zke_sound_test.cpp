@@ -2,6 +2,7 @@
 // a footstep when the party steps, both in the mix a headless run writes (KIT_WAV).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -25,12 +26,18 @@ struct ZkeSound : testsupport::ZkeRun {
         EXPECT_TRUE(parse_wav(read_file(wav.string()), w)) << wav;
         return w;
     }
-    // ZK.ENV's action-mode byte: bit 1 turns the footsteps off.
-    void footsteps(bool on) {
+    // A byte of ZK.ENV: 0 music off, 1 effects off (non-zero = off), 6 the action mode.
+    void setting(size_t at, uint8_t value) {
         auto env = read_file((kit / "ZK.ENV").string());
         ASSERT_EQ(env.size(), 24u);
-        env[6] = uint8_t(on ? env[6] & ~2 : env[6] | 2);
+        env[at] = value;
         write_file((kit / "ZK.ENV").string(), env);
+    }
+    // The action mode's bit 1 turns the footsteps off.
+    void footsteps(bool on) {
+        const auto env = read_file((kit / "ZK.ENV").string());
+        ASSERT_EQ(env.size(), 24u);
+        setting(6, uint8_t(on ? env[6] & ~2 : env[6] | 2));
     }
 };
 
@@ -60,6 +67,25 @@ TEST_F(ZkeSound, TheLevelsSongPlaysAndAStepSoundsInTheMix) {
     for (size_t i = 0; i < full.samples.size(); ++i)
         step.samples.push_back(int16_t((full.samples[i] - quiet.samples[i]) / 2));
     EXPECT_GT(rms(step, step_at, step_at + 0.08), 500.0);
+}
+
+// The settings' switches hold from the start: music off leaves the song out and keeps the
+// footstep, effects off keeps the song and leaves every effect out.
+TEST_F(ZkeSound, MusicAndEffectsSwitchedOffStayOff) {
+    footsteps(false);
+    const Wav song_only = hear("song_only");
+    footsteps(true);
+    setting(1, 1);
+    const Wav no_effects = hear("no_effects");
+    setting(1, 0);
+    setting(0, 1);
+    const Wav no_music = hear("no_music");
+
+    EXPECT_TRUE(no_effects.samples == song_only.samples) << "effects off sounds as footsteps off";
+    EXPECT_LT(rms(no_music, 0.2, 1.4), 50.0) << "music off plays no song";
+    double loudest = 0;
+    for (double t = 1.8; t < 2.6; t += 0.02) loudest = std::max(loudest, rms(no_music, t, t + 0.08));
+    EXPECT_GT(loudest, 500.0) << "the footstep still sounds with music off";
 }
 
 }  // namespace
