@@ -29,6 +29,7 @@ inline PicState& pic() {
 
 bool g_if = true;
 InterruptHandler g_vectors[256];
+InterruptHandler g_default_vectors[256];
 
 int vector_of(int irq) { return irq < 8 ? 0x08 + irq : 0x70 + (irq - 8); }
 
@@ -183,6 +184,12 @@ void lower_irq(int irq) {
     else
         p.irr[1] &= uint8_t(~(1u << (irq - 8)));
 }
+
+void keep_default_vectors() {
+    for (int n = 0; n < 256; ++n) g_default_vectors[n] = g_vectors[n];
+}
+
+InterruptHandler default_vector(int n) { return g_default_vectors[n & 0xFF]; }
 
 void call_interrupt(int vector) {
     bool saved = g_if;

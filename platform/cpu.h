@@ -45,4 +45,9 @@ void safe_point();
 // Calls a handler as the CPU would for an interrupt: flag cleared, restored afterwards.
 void call_interrupt(int vector);
 
+// The vectors as the machine's devices set them at start (the BIOS's handlers), before the
+// program or the parent that waits for it put any of its own there.
+void keep_default_vectors();
+InterruptHandler default_vector(int n);
+
 }  // namespace pc::detail

@@ -12,4 +12,6 @@ void mouse_attach();
 void ems_attach();
 void dos_attach();
 void sound_attach();  // OPL2 and Sound Blaster, when present
+// Last, once the BIOS's vectors are kept: the timer of a parent that waits for this program.
+void parent_timer_attach();
 }  // namespace pc::detail

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cpu.h"
 #include "platform/devices.h"
 #include "platform/host.h"
 
@@ -81,6 +82,8 @@ void machine_start() {
     ems_attach();
     dos_attach();
     sound_attach();
+    keep_default_vectors();
+    parent_timer_attach();
     if (g_top) host_start();
     g_ready = true;
 }

@@ -28,12 +28,24 @@ constexpr uint32_t kLeadSamples = 2205;     // window: 50 ms queued ahead agains
 constexpr uint32_t kMaxQueuedBytes = 8820 * 2;  // window: 200 ms; more is dropped, not delayed
 constexpr size_t kFlushSamples = 8192;
 
+// A chip write held for the program that renders, with the register's value before it, so the
+// renderer can go back to the chip as it was when the first held write came.
+struct HeldWrite {
+    uint64_t t;
+    uint8_t reg, value, old;
+};
+constexpr uint32_t kHeldWrites = 4096;  // a power of two: indices run freely and wrap by mask
+
 struct AudioShared {
     uint64_t rendered;     // samples of the machine's output made so far
     uint32_t owner;        // the program whose synth made them
     uint32_t next_token;
     uint8_t wav_started;
+    uint32_t held_head, held_tail;  // the renderer takes from the head, the holder adds at the tail
+    HeldWrite held[kHeldWrites];
 };
+
+HeldWrite& held_at(AudioShared& s, uint32_t i) { return s.held[i & (kHeldWrites - 1)]; }
 
 AudioShared& shared_audio() { return shared<AudioShared>("audio"); }
 
@@ -62,6 +74,8 @@ Renderer& r() {
     static Renderer* p = new Renderer;  // lives until exit: the exit handler still uses it
     return *p;
 }
+
+bool g_holding = false;
 
 void put_le(uint8_t* p, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) p[i] = uint8_t(v >> (8 * i));
@@ -194,30 +208,44 @@ void render_to(uint64_t t) {
     if (a.token == 0) a.token = ++s.next_token;
     if (!a.synth) a.synth = std::make_unique<OplSynth>(kAudioRate);
     if (s.owner != a.token) {
-        // Another program played since: the chip sounds as it left it.
-        a.synth->load(opl_registers());
+        // Another program played since: the chip sounds as it left it, before the writes held
+        // for us.
+        uint8_t regs[256];
+        std::memcpy(regs, opl_registers(), sizeof regs);
+        for (uint32_t i = s.held_tail; i != s.held_head; --i) regs[held_at(s, i - 1).reg] = held_at(s, i - 1).old;
+        a.synth->load(regs);
         s.owner = a.token;
     }
-    // The chip's registers hold still until `target`: its samples come in blocks.
-    int16_t fm[1024];
-    for (uint64_t n = s.rendered; n < target;) {
-        const size_t count = size_t(std::min<uint64_t>(target - n, std::size(fm)));
-        a.synth->render(fm, count);
-        for (size_t i = 0; i < count; ++i, ++n) {
-            uint64_t ts = n * 1000000 / kAudioRate;
-            while (!a.dsp.empty() && a.dsp.front().t <= ts) {
-                a.current = a.dsp.front();
-                a.dsp.pop_front();
+    // Between two writes the chip's registers hold still: its samples come in blocks.
+    auto render_until = [&](uint64_t until) {
+        int16_t fm[1024];
+        for (uint64_t n = s.rendered; n < until;) {
+            const size_t count = size_t(std::min<uint64_t>(until - n, std::size(fm)));
+            a.synth->render(fm, count);
+            for (size_t i = 0; i < count; ++i, ++n) {
+                uint64_t ts = n * 1000000 / kAudioRate;
+                while (!a.dsp.empty() && a.dsp.front().t <= ts) {
+                    a.current = a.dsp.front();
+                    a.dsp.pop_front();
+                }
+                int v = fm[i];
+                if (ts < a.current.t + a.current.period) v += a.current.level;
+                if (v > 32767) v = 32767;
+                if (v < -32768) v = -32768;
+                a.out.push_back(int16_t(v));
+                if (a.out.size() >= kFlushSamples) hand_over();
             }
-            int v = fm[i];
-            if (ts < a.current.t + a.current.period) v += a.current.level;
-            if (v > 32767) v = 32767;
-            if (v < -32768) v = -32768;
-            a.out.push_back(int16_t(v));
-            if (a.out.size() >= kFlushSamples) hand_over();
         }
+        if (until > s.rendered) s.rendered = until;
+    };
+    // The writes held for us, each at its time, before what comes now.
+    while (s.held_head != s.held_tail && held_at(s, s.held_head).t <= t) {
+        const HeldWrite w = held_at(s, s.held_head);
+        render_until(std::min(sample_index(w.t), target));
+        a.synth->write(w.reg, w.value);
+        ++s.held_head;
     }
-    if (target > s.rendered) s.rendered = target;
+    render_until(target);
     a.rendering = false;
 }
 
@@ -238,9 +266,27 @@ void audio_attach() {
 }
 
 void audio_opl_write(uint64_t t_us, uint8_t reg, uint8_t value) {
-    render_to(t_us);
     Renderer& a = r();
+    if (g_holding) {
+        decide_sink();
+        if (a.sink == Sink::None) return;
+        AudioShared& s = shared_audio();
+        // A full queue means the child renders nothing: we play ourselves, taking turns.
+        if (s.held_tail - s.held_head < kHeldWrites) {
+            held_at(s, s.held_tail) = {t_us, reg, value, opl_registers()[reg]};
+            ++s.held_tail;
+            return;
+        }
+    }
+    render_to(t_us);
     if (a.synth) a.synth->write(reg, value);
+}
+
+void audio_hold(bool on) { g_holding = on; }
+
+void audio_take_held() {
+    AudioShared& s = shared_audio();
+    if (s.held_tail - s.held_head > kHeldWrites / 2) render_to(now_us());
 }
 
 void audio_dsp_sample(uint64_t t_us, uint32_t period_us, int16_t level) {

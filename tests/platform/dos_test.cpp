@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -712,6 +713,46 @@ TEST_F(Dos, SpawnReturnsTheChildsExitCode) {
     EXPECT_EQ(pc::dos_spawn("NOSUCH.EXE", args({"NOSUCH.EXE"})), -1);
     EXPECT_EQ(pc::dos_errno(), pc::DOSERR_NO_FILE);
     EXPECT_EQ(pc::dos_exec("NOSUCH.EXE", args({"NOSUCH.EXE"})), -1);  // and we are still here
+}
+
+namespace timer {
+int calls = 0;
+pc::InterruptHandler old = nullptr;
+// A music driver's timer: a call every millisecond, the BIOS's handler every 55th.
+void handler() {
+    if (++calls % 55 == 0)
+        old();
+    else
+        pc::outportb(0x20, 0x20);
+}
+void divisor(uint16_t d) {
+    pc::outportb(0x43, 0x36);
+    pc::outportb(0x40, uint8_t(d));
+    pc::outportb(0x40, uint8_t(d >> 8));
+}
+}  // namespace timer
+
+// As the PC's one interrupt table has it, the timer handler of a parent waiting for its child
+// goes on (its music with it), and the BIOS tick count keeps its pace in the child.
+TEST_F(Dos, AWaitingParentsTimerHandlerRunsForItsChild) {
+    timer::calls = 0;
+    timer::old = pc::getvect(0x08);
+    pc::setvect(0x08, timer::handler);
+    timer::divisor(1193);
+    ASSERT_EQ(pc::dos_spawn("DOSCHILD.EXE", args({"DOSCHILD.EXE", "wait", "1100", "TICKS.TXT"})), 0);
+    const int during = timer::calls;
+    pc::setvect(0x08, timer::old);
+    timer::divisor(0);
+    EXPECT_GE(during, 1090);
+    EXPECT_LE(during, 1110);
+    const int ticks = std::atoi(read_host(host("TICKS.TXT")).c_str());
+    EXPECT_GE(ticks, 19);
+    EXPECT_LE(ticks, 21);
+    // Without a handler of its own the parent leaves the timer to the child's BIOS.
+    timer::calls = 0;
+    ASSERT_EQ(pc::dos_spawn("DOSCHILD.EXE", args({"DOSCHILD.EXE", "wait", "1100", "TICKS.TXT"})), 0);
+    EXPECT_EQ(timer::calls, 0);
+    EXPECT_EQ(std::atoi(read_host(host("TICKS.TXT")).c_str()), 20);
 }
 
 TEST_F(Dos, ChildSeesTheParentsVideoMemoryAndLeavesItsOwn) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,22 +19,23 @@ protected:
                    kit_command("songplay", args + " >/dev/null 2>&1", "KIT_WAV='" + wav + "'"))
             .code;
     }
+    // Instrument 2 loud (attenuation 0, fast attack, sustained); a C4 of 8 steps (1 s), a rest
+    // of 8 steps: sound then silence, repeated.
+    void note_and_rest() {
+        std::vector<uint8_t> bank = test_bank();
+        const uint8_t ins[10] = {0, 0x01, 0x21, 0x00, 0xF0, 0x0F, 0x21, 0x00, 0xF0, 0x0F};
+        std::memcpy(&bank[20], ins, 10);
+        write_file(path("RUZBANK.BIN"), bank);
+        Song s;
+        s.channels = {Channel{{0}, {{0xE4, 0x18, 0x08}}}};
+        s.instruments = {2};
+        write_file(path("SONG.MML"), s.bytes());
+    }
 };
 
 TEST_F(WavRun, LengthAndLoudnessFollowTheSong) {
-    write_file(path("RUZBANK.BIN"), test_bank());
     write_text(path("kelvo.cfg"), "I/O = 220\nIRQ = 5\nDMA = 1\n");
-    // Instrument 2 loud (attenuation 0, fast attack, sustained); a C4 of 8 steps (1 s), a rest
-    // of 8 steps: sound then silence, repeated.
-    std::vector<uint8_t> bank = test_bank();
-    const uint8_t ins[10] = {0, 0x01, 0x21, 0x00, 0xF0, 0x0F, 0x21, 0x00, 0xF0, 0x0F};
-    std::memcpy(&bank[20], ins, 10);
-    write_file(path("RUZBANK.BIN"), bank);
-    Song s;
-    s.channels = {Channel{{0}, {{0xE4, 0x18, 0x08}}}};
-    s.instruments = {2};
-    write_file(path("SONG.MML"), s.bytes());
-
+    note_and_rest();
     ASSERT_EQ(run("SONG.MML 3000", dir + "/out.wav"), 0);
     Wav w;
     ASSERT_TRUE(parse_wav(read_file(dir + "/out.wav"), w));
@@ -47,6 +49,27 @@ TEST_F(WavRun, LengthAndLoudnessFollowTheSong) {
     EXPECT_GT(rms(w, 0.2, 0.9), 1000.0);
     EXPECT_LT(rms(w, 1.4, 2.0), 50.0);
     EXPECT_GT(rms(w, 2.3, 2.9), 1000.0);
+}
+
+// The player's parent waits for a child from 0.2 s to 4.2 s: its timer handler goes on for the
+// child, and the child renders what it plays.
+TEST_F(WavRun, TheMusicGoesOnWhileAChildRuns) {
+    note_and_rest();
+    ASSERT_EQ(run("SONG.MML 5000 spawn 4000", dir + "/child.wav"), 0);
+    Wav w;
+    ASSERT_TRUE(parse_wav(read_file(dir + "/child.wav"), w));
+    EXPECT_GT(double(w.samples.size()) / w.rate, 5.0);
+    // A second of the note, a second of rest, over and over, the child's run or not.
+    EXPECT_GT(rms(w, 0.05, 0.15), 1000.0);
+    EXPECT_LT(rms(w, 1.4, 2.0), 50.0);
+    EXPECT_GT(rms(w, 2.3, 2.9), 1000.0);
+    EXPECT_LT(rms(w, 3.4, 4.0), 50.0);
+    EXPECT_GT(rms(w, 4.3, 4.9), 1000.0);
+    // The BIOS ticks of 4 s in the child keep their pace (not the timer's thousand a second).
+    const std::vector<uint8_t> ticks = read_file(dir + "/TICKS.TXT");
+    const int n = std::atoi(std::string(ticks.begin(), ticks.end()).c_str());
+    EXPECT_GE(n, 72);
+    EXPECT_LE(n, 74);
 }
 
 TEST_F(WavRun, EffectsAreMixedIn) {

@@ -7,6 +7,7 @@
 //   abort            open a file on drive A with a handler that answers Abort
 //   break N          print through DOS after a Ctrl-Break, with a handler returning N
 //   args FILE ...    write the arguments after FILE into FILE, one a line
+//   wait MS FILE     wait MS milliseconds and write how far the BIOS tick count moved meanwhile
 //   floppy           open A:\F.DAT, wait for a key, open G.DAT, with a critical-error handler
 //                    that waits for a key (r: retry, a: abort, else fail); the handler calls and
 //                    results go into RESULT.TXT
@@ -122,6 +123,11 @@ int dos_main(int argc, char** argv) {
         text += attempt("G.DAT");
         pc::dos_set_critical_handler(nullptr);
         return write_text("RESULT.TXT", text) ? 0 : 107;
+    }
+    if (op == "wait" && argc == 4) {
+        const uint16_t before = pc::peek(0x40, 0x6C);
+        pc::delay(unsigned(std::atoi(argv[2])));
+        return write_text(argv[3], std::to_string(uint16_t(pc::peek(0x40, 0x6C) - before)) + "\n") ? 0 : 108;
     }
     if (op == "args" && argc >= 3) {
         std::string text;
