@@ -15,6 +15,7 @@
 #include "lib/text.h"
 #include "platform/dos.h"
 #include "tests/support/files.h"
+#include "tests/support/fonts.h"
 #include "tests/support/game_disk.h"
 #include "tests/support/kit.h"
 #include "tests/support/screen.h"
@@ -24,9 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int D = 3;
-
-uint8_t g_han[HAN_FONT_SIZE];
-uint8_t g_eng[ENG_FONT_SIZE];
 
 // Drive D: is a scratch directory holding a copy of the starter kit in KIT with the two
 // outside programs beside it; the copy's lines go to the console.
@@ -43,14 +41,11 @@ protected:
         pc::dos_setdisk(D);
         ASSERT_EQ(pc::dos_chdir("\\KIT"), 0);
         testsupport::graphics_mode();
-        HANGUL = g_han;
-        ENGLISH = g_eng;
         _X_WINDOW(2, 12, 79, 22);
     }
     void TearDown() override {
         pc::dos_setdisk(2);
         pc::dos_set_drive(D, nullptr);
-        HANGUL = ENGLISH = nullptr;
         std::error_code ec;
         for (auto& e : fs::recursive_directory_iterator(root_, ec))
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -65,6 +60,7 @@ protected:
         EXPECT_STREQ(pc::dos_getcwd(cwd, sizeof cwd), "D:\\KIT");
     }
 
+    testsupport::TestFonts fonts_;
     fs::path root_, kit_;
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(GAMEDISK_BUFFER);
 };
