@@ -101,6 +101,14 @@ int MENUBOX(int x, int y, const char* const* entries, const char* title, const c
 // 0 the left button, 1 the right one, -1 Esc.
 int YESNOBOX(const char* msg, const char* left, const char* right, int initial);
 const char* PADSTR(const char* s, int width);
+// Console output from screen cell (col, row) in attr, the window set to the whole screen.
+void text_at(int col, int row, int attr);
+// One-byte-font glyphs from screen cell (col, row) in attribute 9: first, n times across, then
+// last (left out when 0).
+void glyph_line(int col, int row, int first, int across, int n, int last);
+// The frame of a whole screen: row 1 the left corner, 78 times across and the right corner, the
+// side glyph B3h in columns 1 and 80 of rows 2-23, the title at (3, 1) in attribute 10.
+void screen_frame(int left, int across, int right, const char* title);
 // A row of a catalogue list on screen row screen_row: frame glyph and blank, the row number
 // "%4d", the name (a field of name_size bytes) padded to 71 cells or "[[미사용]]" when empty,
 // a blank and the frame glyph, in the attributes of the cursor row and of a marked row.

@@ -50,21 +50,6 @@ const char* const kTypes[GROWTH_TYPES + 1] = {
 
 constexpr int FIELDS = 44, FIRST_STAT_FIELD = 14;
 
-void at(int col, int row, int attr) {
-    _X_WINDOW(1, 1, 80, 25);
-    _X_GOTOXY(col, row);
-    _X_TEXTATTR(attr);
-}
-
-void glyph_line(int col, int row, int first, int across, int n, int last) {
-    at(col, row, 9);
-    TEXTKANJI(0);
-    _X_PUTCH(unsigned(first));
-    for (int i = 0; i < n; ++i) _X_PUTCH(unsigned(across));
-    if (last) _X_PUTCH(unsigned(last));
-    TEXTKANJI(1);
-}
-
 Charctor read_row(int row) {
     Charctor c;
     read_charctor(character_record(row), c);
@@ -155,7 +140,7 @@ int decimal_field(int x, int y, int value) {
     char shown[8];
     decimal_text(value, shown);
     for (;;) {
-        at(x, y, 0x203);
+        text_at(x, y, 0x203);
         if (first) {
             _X_CPUTS(shown);
         } else {
@@ -203,7 +188,7 @@ int decimal_field(int x, int y, int value) {
         }
     }
     decimal_text(value, shown);
-    at(x, y, 0x20B);
+    text_at(x, y, 0x20B);
     _X_CPUTS(shown);
     return value;
 }
@@ -247,20 +232,20 @@ void draw_stat(int k, int lit_field) {
     int x, y;
     stat_place(k, x, y);
     const Prm& s = g_char.prm[kStats[k].stat];
-    at(x, y, 0x20A);
+    text_at(x, y, 0x20A);
     _X_CPUTS(PADSTR(kStats[k].label, 11));
-    at(x + 11, y, lit_field == FIRST_STAT_FIELD + 2 * k ? 0x20B : 0x20A);
+    text_at(x + 11, y, lit_field == FIRST_STAT_FIELD + 2 * k ? 0x20B : 0x20A);
     _x_cprintf("%7d", s.lv);
-    at(x + 19, y, lit_field == FIRST_STAT_FIELD + 2 * k + 1 ? 0x20B : 3);
+    text_at(x + 19, y, lit_field == FIRST_STAT_FIELD + 2 * k + 1 ? 0x20B : 3);
     _X_CPUTS(kTypes[s.tp >= 0 && s.tp < GROWTH_TYPES ? s.tp : 0]);
-    at(x + 31, y, 0x20A);
+    text_at(x + 31, y, 0x20A);
     _x_cprintf("%6d", s.nw);
 }
 
 void draw_average() {
     int sum = 0;
     for (const StatRow& s : kStats) sum += g_char.prm[s.stat].lv;
-    at(42, 22, 3);
+    text_at(42, 22, 3);
     _X_CPUTS(JOHAB("종합  레벨 "));
     _x_cprintf("%7d", sum / 15);
 }
@@ -269,40 +254,40 @@ void draw_field(int n, bool lit) {
     const int attr = lit ? 0x20B : 3;
     char date[24], text[96];
     switch (n) {
-    case 0: at(3, 2, attr); _x_cprintf("No.%2d", g_row); break;
+    case 0: text_at(3, 2, attr); _x_cprintf("No.%2d", g_row); break;
     case 1: case 2:
-        at(n == 1 ? 10 : 25, 2, attr);
+        text_at(n == 1 ? 10 : 25, 2, attr);
         _X_CPUTS(PADSTR(text_of(n == 1 ? g_char.name : g_char.fname, 13), 12));
         if (n == 1) {
-            at(23, 2, 3);
+            text_at(23, 2, 3);
             _X_CPUTS(": ");
         }
         break;
     case 3: case 4:
-        at(3, n, attr);
+        text_at(3, n, attr);
         _x_cprintf(n == 3 ? JOHAB("좋은 것:  %s") : JOHAB("싫은 것:  %s"),
                    PADSTR(text_of(n == 3 ? g_char.obj1 : g_char.obj2, 25), 24));
         break;
     case 5:
-        at(3, 5, attr);
+        text_at(3, 5, attr);
         _X_CPUTS(JOHAB("성별  "));
-        at(9, 5, lit ? 0x20B : (g_char.sex & 1) ? 5 : 9);
+        text_at(9, 5, lit ? 0x20B : (g_char.sex & 1) ? 5 : 9);
         _X_CPUTS((g_char.sex & 1) ? JOHAB("여") : JOHAB("남"));
         break;
     case 6: case 7:
         decimal_text(n == 6 ? g_char.high : g_char.prm[PRM_WT].nw, text);
-        at(n == 6 ? 13 : 26, 5, attr);
+        text_at(n == 6 ? 13 : 26, 5, attr);
         _x_cprintf(n == 6 ? JOHAB("신장%s") : JOHAB("체중%s"), text);
         break;
     case 8:
         std::snprintf(date, sizeof date, "%04d/%02d/%02d", g_char.y, g_char.m, g_char.d);
-        at(3, 6, attr);
+        text_at(3, 6, attr);
         _x_cprintf(JOHAB("생년월일   %s "), date);
         break;
-    case 9: at(26, 6, attr); _x_cprintf(JOHAB("나이%7d"), g_char.old); break;
+    case 9: text_at(26, 6, attr); _x_cprintf(JOHAB("나이%7d"), g_char.old); break;
     case 10: portrait_frame(lit); break;
     case 11: case 12: case 13:
-        at(4, 8 + n - 11, attr);
+        text_at(4, 8 + n - 11, attr);
         _X_CPUTS(PADSTR(text_of(g_char.prof + Charctor::PROF_LINE * (n - 11), int(Charctor::PROF_LINE)), 74));
         break;
     default: draw_stat((n - FIRST_STAT_FIELD) / 2, lit ? n : -1); break;
@@ -321,11 +306,11 @@ void draw_screen() {
     }
     glyph_line(3, 23, 0xC0, 0xC4, 75, 0xD9);
     for (int x : {4, 42}) {
-        at(x + 14, 13, 3);
+        text_at(x + 14, 13, 3);
         _X_CPUTS(JOHAB("레벨"));
-        at(x + 22, 13, 3);
+        text_at(x + 22, 13, 3);
         _X_CPUTS(JOHAB("타입"));
-        at(x + 33, 13, 3);
+        text_at(x + 33, 13, 3);
         _X_CPUTS(JOHAB("수치"));
     }
     draw_portrait();
@@ -351,9 +336,9 @@ void pick_cell() {
     PUTFUNC();
     save_text_rows();
     GRPPAGE(1, 1);
-    at(1, 25, 0x209);
+    text_at(1, 25, 0x209);
     for (int i = 0; i < 79; ++i) _X_PUTCH(' ');
-    at(1, 25, 0x209);
+    text_at(1, 25, 0x209);
     _X_CPUTS(JOHAB("커서키로 선택하십시오."));
     int n = 0;
     auto frame = [&](int cell) {

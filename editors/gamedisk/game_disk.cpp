@@ -21,21 +21,6 @@ const char* const kBlankLabels[20] = {
     "       ", "       ", "       ", "       ", "       ", "       ",
 };
 
-void at(int col, int row, int attr) {
-    _X_WINDOW(1, 1, 80, 25);
-    _X_GOTOXY(col, row);
-    _X_TEXTATTR(attr);
-}
-
-void glyph_line(int col, int row, int first, int across, int n, int last) {
-    at(col, row, 9);
-    TEXTKANJI(0);
-    _X_PUTCH(unsigned(first));
-    for (int i = 0; i < n; ++i) _X_PUTCH(unsigned(across));
-    if (last) _X_PUTCH(unsigned(last));
-    TEXTKANJI(1);
-}
-
 void draw_box(int top) {
     glyph_line(3, top, 0xDA, 0xC4, 74, 0xBF);
     glyph_line(3, top + 1, 0xB3, ' ', 74, 0xB3);
@@ -48,27 +33,21 @@ void draw_screen(const char* source) {
     _X_CLRSCR();
     FPT = kBlankLabels;
     PUTFUNC();
-    glyph_line(1, 1, 0xDA, 0xC4, 78, 0xBF);
-    for (int row = 2; row <= 23; ++row) {
-        glyph_line(1, row, 0xB3, ' ', 0, 0);
-        glyph_line(80, row, 0xB3, ' ', 0, 0);
-    }
-    at(3, 1, 10);
-    _X_CPUTS(JOHAB(" KORVEL ### 게임 디스크 만들기 ### "));
+    screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" KORVEL ### 게임 디스크 만들기 ### "));
     draw_box(4);
     draw_box(8);
-    at(3, 3, 0x20F);
+    text_at(3, 3, 0x20F);
     _X_CPUTS(" FROM ");
-    at(3, 7, 0x20F);
+    text_at(3, 7, 0x20F);
     _X_CPUTS(" TO ");
-    at(4, 5, 8);
+    text_at(4, 5, 8);
     _X_CPUTS(source);
 }
 
 void show_target(const char* path) {
-    at(4, 9, 0x20B);
+    text_at(4, 9, 0x20B);
     for (int i = 0; i < 74; ++i) _X_PUTCH(' ');
-    at(4, 9, 0x20B);
+    text_at(4, 9, 0x20B);
     _X_CPUTS(path);
 }
 
@@ -136,7 +115,7 @@ int make_game_disk(const char* guide, int attr) {
         char path[80];
         std::snprintf(path, sizeof path, "C:\\3D_TEST");
         show_target(path);
-        at(4, 9, 0x203);
+        text_at(4, 9, 0x203);
         TEXTLINE.chgattr(0x203);
         TEXTLINE.edit(path, 74);
         TEXTLINE.chgattr(3);

@@ -187,21 +187,15 @@ const char* item_name(const uint8_t* record) {
     return name;
 }
 
-void at(int col, int row, int attr) {
-    _X_WINDOW(1, 1, 80, 25);
-    _X_GOTOXY(col, row);
-    _X_TEXTATTR(attr);
-}
-
 void glyphs(int col, int row, int attr, std::initializer_list<int> codes) {
-    at(col, row, attr);
+    text_at(col, row, attr);
     TEXTKANJI(0);
     for (int c : codes) _X_PUTCH(unsigned(c));
     TEXTKANJI(1);
 }
 
 void glyph_run(int col, int row, int code, int n) {
-    at(col, row, 9);
+    text_at(col, row, 9);
     TEXTKANJI(0);
     for (int i = 0; i < n; ++i) _X_PUTCH(unsigned(code));
     TEXTKANJI(1);
@@ -225,26 +219,26 @@ void draw_field(int n, bool lit) {
     const int attr = lit ? 0x20B : 3;
     TEXTKANJI(1);
     switch (f.kind) {
-    case LABEL: at(f.col, f.row, attr); _x_cprintf("No.%3d", g_row); break;
-    case NAME: at(f.col, f.row, attr); _X_CPUTS(PADSTR(item_name(g_rec), 32)); break;
-    case NUMBER: at(f.col, f.row, attr); _x_cprintf(f.text, int(int16_t(value_of(f)))); break;
+    case LABEL: text_at(f.col, f.row, attr); _x_cprintf("No.%3d", g_row); break;
+    case NAME: text_at(f.col, f.row, attr); _X_CPUTS(PADSTR(item_name(g_rec), 32)); break;
+    case NUMBER: text_at(f.col, f.row, attr); _x_cprintf(f.text, int(int16_t(value_of(f)))); break;
     case PICTURE: case HAND: picture_frame(n, lit); break;
     case ITEM_KIND: {
         const int k = g_rec[I::KIND];
-        at(f.col, f.row, attr);
+        text_at(f.col, f.row, attr);
         _x_cprintf(JOHAB("종류      %12s"), k < ITEM_KIND_COUNT ? kKinds[k] + 2 : "?");
         break;
     }
     case IMPORTANT:
-        at(f.col, f.row, attr);
+        text_at(f.col, f.row, attr);
         _x_cprintf(f.text, g_rec[I::IMPORTANT] == 1 ? JOHAB("있음") : JOHAB("없음"));
         break;
-    case SOUND: at(f.col, f.row, attr); _x_cprintf(f.text, (g_rec[I::SOUND] + 64) & 0xFF); break;
-    case RULES: at(f.col, f.row, attr); _X_CPUTS(f.text); break;
+    case SOUND: text_at(f.col, f.row, attr); _x_cprintf(f.text, (g_rec[I::SOUND] + 64) & 0xFF); break;
+    case RULES: text_at(f.col, f.row, attr); _X_CPUTS(f.text); break;
     case WEAR: {
         const bool set = equip() >> f.offset & 1;
         glyphs(f.col, f.row, attr, {set ? 0x12 : 0x10, set ? 0x13 : 0x11});
-        at(f.col, f.row + 1, attr);
+        text_at(f.col, f.row + 1, attr);
         _X_CPUTS(f.text);
         break;
     }
@@ -252,7 +246,7 @@ void draw_field(int n, bool lit) {
 }
 
 void show_help(int n) {
-    at(3, 24, 0x203);
+    text_at(3, 24, 0x203);
     for (int i = 0; i < 76; ++i) _X_PUTCH(' ');
     _X_WINDOW(3, 24, 78, 24);
     _X_GOTOXY(1, 1);
@@ -292,16 +286,16 @@ void draw_frame() {
     glyphs(78, 20, 9, {0x92});
     static const char* const heads[] = {JOHAB("초기치"), JOHAB("최소치"), JOHAB("최대치"), JOHAB("변화량")};
     for (int i = 0; i < 4; ++i) {
-        at(19 + 9 * i, 5, 3);
+        text_at(19 + 9 * i, 5, 3);
         _X_CPUTS(heads[i]);
     }
     static const char* const rows[] = {JOHAB("민첩함  "), JOHAB("단단함"), JOHAB("무게  "),
                                        JOHAB("온도"),     JOHAB("영양가"), JOHAB("엔트로피    ")};
     for (int i = 0; i < 6; ++i) {
-        at(4, 7 + i, 3);
+        text_at(4, 7 + i, 3);
         _X_CPUTS(rows[i]);
     }
-    at(28, 12, 3);
+    text_at(28, 12, 3);
     _X_CPUTS(JOHAB("0 고정"));
     glyph_run(46, 12, 0x95, 5);
 }
@@ -322,7 +316,7 @@ void edit_name() {
     BOXFILL(438, 16, 59, 40, 0, 0);
     char buf[I::NAME_SIZE];
     std::snprintf(buf, sizeof buf, "%s", item_name(g_rec));
-    at(11, 2, 3);
+    text_at(11, 2, 3);
     TEXTLINE.chgattr(0x203);
     const LabelTable kept = FPT;
     FPT = nullptr;
@@ -336,7 +330,7 @@ void edit_name() {
         std::memcpy(g_rec, buf, std::strlen(buf));
     }
     pc::int10_set_cursor_shape(0x20, 0x00);
-    at(11, 2, 0x20B);
+    text_at(11, 2, 0x20B);
     _X_CPUTS(PADSTR(item_name(g_rec), 32));
     draw_item_picture(440, 12, ITEM_PICTURES);
     draw_field(40, false);

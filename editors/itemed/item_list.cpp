@@ -69,22 +69,7 @@ void draw_frame() {
     GCLS();
     _X_WINDOW(1, 1, 80, 24);
     _X_CLRSCR();
-    _X_TEXTATTR(9);
-    TEXTKANJI(0);
-    _X_GOTOXY(1, 1);
-    _X_PUTCH(0xDA);
-    for (int i = 0; i < 78; ++i) _X_PUTCH(0xC4);
-    _X_PUTCH(0xBF);
-    for (int row = 2; row <= 23; ++row) {
-        _X_GOTOXY(1, row);
-        _X_PUTCH(0xB3);
-        _X_GOTOXY(80, row);
-        _X_PUTCH(0xB3);
-    }
-    TEXTKANJI(1);
-    _X_TEXTATTR(10);
-    _X_GOTOXY(3, 1);
-    _X_CPUTS(JOHAB(" 아이템 작성 "));
+    screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" 아이템 작성 "));
 }
 
 void cursor_up() {

@@ -1,9 +1,7 @@
 // The game-disk builder's copy: every file of its table from the kit's directory into the target
 // with the subdirectories, and what a failing file does to the copy.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -101,15 +99,7 @@ TEST_F(GameCopy, AFailingFileIsNamedItsRowLeftAndTheRestCopied) {
          },
          GAMEDISK_TARGET_ERROR, "D:\\GAME\\ZK.ENV", "ZK.ENV"},
         {"a file of the kit that cannot be opened",
-         [](const fs::path& k, const fs::path&) {
-             // A socket is listed like a file but does not open.
-             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un a{};
-             a.sun_family = AF_UNIX;
-             std::snprintf(a.sun_path, sizeof a.sun_path, "%s", (k / "BAD.DAT").c_str());
-             ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-             close(s);
-         },
+         [](const fs::path& k, const fs::path&) { ASSERT_TRUE(testsupport::make_unopenable_file(k / "BAD.DAT")); },
          // Its row is left at it, before the rest of the *.DAT files.
          GAMEDISK_SOURCE_ERROR, "BAD.DAT", "*.DAT"},
         {"a subdirectory on the disk that takes no files",

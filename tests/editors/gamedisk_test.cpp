@@ -4,8 +4,6 @@
 // applied to the kit, byte for byte; the path checks, the failures and a floppy target without
 // its disk are shown as the user sees them.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,11 +26,7 @@ using testsupport::tree_of;
 
 const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/gamedisk";
 
-std::string keys(std::initializer_list<const char*> names) {
-    std::string s;
-    for (const char* n : names) s += std::string("key ") + n + "\n";
-    return s;
-}
+std::string keys(std::initializer_list<const char*> names) { return testsupport::script_keys(names); }
 // The target path typed over the preset (backslashes doubled for the script) and Enter.
 std::string path(const std::string& p) {
     std::string quoted;
@@ -133,15 +127,8 @@ TEST_F(GameDisk, FailuresNameTheFileAndTheRestIsCopied) {
         {"disk_full",  // a file that takes no byte, as on a full disk
          [](const fs::path&, const fs::path& g) { fs::create_symlink("/dev/full", g / "COMMON.DAT"); },
          {"COMMON.DAT", "PALET.DAT", "S01.DAT", "S02.DAT"}},
-        {"source_unreadable",  // a socket is listed like a file but does not open
-         [](const fs::path& k, const fs::path&) {
-             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un a{};
-             a.sun_family = AF_UNIX;
-             std::snprintf(a.sun_path, sizeof a.sun_path, "%s", (k / "BAD.DAT").c_str());
-             ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-             close(s);
-         },
+        {"source_unreadable",
+         [](const fs::path& k, const fs::path&) { ASSERT_TRUE(testsupport::make_unopenable_file(k / "BAD.DAT")); },
          {"COMMON.DAT", "PALET.DAT", "S01.DAT", "S02.DAT"}},
     };
     for (const Case& c : cases) {

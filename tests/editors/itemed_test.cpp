@@ -28,13 +28,7 @@ using testsupport::spit;
 
 const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/itemed";
 
-// A script of keys, one a line: the editor empties the key buffer after each list command,
-// as a user's typing ahead is dropped there.
-std::string keys(std::initializer_list<const char*> names) {
-    std::string s;
-    for (const char* n : names) s += std::string("key ") + n + "\n";
-    return s;
-}
+std::string keys(std::initializer_list<const char*> names) { return testsupport::script_keys(names); }
 std::string times(int n, const char* name) {
     std::string s;
     for (int i = 0; i < n; ++i) s += std::string("key ") + name + "\n";

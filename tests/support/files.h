@@ -1,6 +1,9 @@
 // Host files for tests: whole-file reads and writes, and scratch directories DOS can name.
 #pragma once
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +45,21 @@ inline bool spit(const std::filesystem::path& p, const std::string& text) {
 inline std::string make_temp_dir(const char* prefix) {
     std::string tmpl = std::string("/tmp/") + prefix + "XXXXXX";
     return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+// A socket at path: a directory search lists it like a file, but it does not open, as a file
+// the disk cannot give back. False when none could be made.
+inline bool make_unopenable_file(const std::filesystem::path& path) {
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (s < 0) return false;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string p = path.string();
+    if (p.size() >= sizeof a.sun_path) return close(s), false;
+    p.copy(a.sun_path, p.size());
+    const bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
 }
 
 }  // namespace testsupport

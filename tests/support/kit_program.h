@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@
 #include "tests/support/run.h"
 
 namespace testsupport {
+
+// Script lines pressing the keys one a line: an editor empties the key buffer after a command,
+// as a user's typing ahead is dropped there.
+inline std::string script_keys(std::initializer_list<const char*> names) {
+    std::string s;
+    for (const char* n : names) s += std::string("key ") + n + "\n";
+    return s;
+}
 
 class KitProgramRun : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
-// One row of a catalogue list (items, spells, characters): frame glyph, row number, name.
+// Pieces of the editors' screens: text at a cell, lines of frame glyphs, the full-screen frame,
+// and a row of a catalogue list (items, spells, characters).
 #include <cstdio>
 
 #include "editors/framework/framework.h"
@@ -28,4 +29,29 @@ void draw_catalogue_row(int screen_row, int number, const char* name, int name_s
     _X_TEXTATTR(9);
     _X_PUTCH(0xB3);
     TEXTKANJI(1);
+}
+
+void text_at(int col, int row, int attr) {
+    _X_WINDOW(1, 1, 80, 25);
+    _X_GOTOXY(col, row);
+    _X_TEXTATTR(attr);
+}
+
+void glyph_line(int col, int row, int first, int across, int n, int last) {
+    text_at(col, row, 9);
+    TEXTKANJI(0);
+    _X_PUTCH(unsigned(first));
+    for (int i = 0; i < n; ++i) _X_PUTCH(unsigned(across));
+    if (last) _X_PUTCH(unsigned(last));
+    TEXTKANJI(1);
+}
+
+void screen_frame(int left, int across, int right, const char* title) {
+    glyph_line(1, 1, left, across, 78, right);
+    for (int row = 2; row <= 23; ++row) {
+        glyph_line(1, row, 0xB3, 0, 0, 0);
+        glyph_line(80, row, 0xB3, 0, 0, 0);
+    }
+    text_at(3, 1, 10);
+    _X_CPUTS(title);
 }
