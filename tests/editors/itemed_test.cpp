@@ -17,6 +17,7 @@
 #include "lib/johab.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
+#include "tests/support/wav.h"
 #include "tests/support/zke_run.h"
 
 namespace {
@@ -110,9 +111,30 @@ TEST_F(ItemEditor, AnEditChangesExactlyItsBytes) {
         }
 }
 
-// The list commands at their edges, each on a fresh kit: what the order map and the records
+// The collision-sound field takes letters as they are typed and plays each one's effect ("@"
+// is none and plays nothing); an arrow ends the input without moving, the next one moves (E on
+// the field would be a letter). The last letter is kept.
+TEST_F(ItemEditor, TheCollisionSoundPlaysItsEffect) {
+    const fs::path wav = root / "OUT.WAV";
+    const std::string to_field = keys({"Enter", "Right", "Right", "Down"}) + times(9, "Down");  // field 51
+    ASSERT_EQ(edit(to_field + keys({"@"}) + "wait 400\n" + keys({"X"}) + "wait 400\n" +
+                   keys({"Up"}) + shot("sound") + keys({"Down", "E", "Q"}),
+                   {"KIT_WAV=" + wav.string()}),
+              0)
+        << output();
+    expect_shot("sound");
+    EXPECT_EQ(now()[item_record_offset(1) + ItemRecord::SOUND], 'X' - 64);
+    testsupport::Wav w;
+    ASSERT_TRUE(testsupport::parse_wav(slurp(wav), w));
+    double loudest = 0;
+    for (double t = 0; t + 0.05 < double(w.samples.size()) / w.rate; t += 0.05)
+        loudest = std::max(loudest, testsupport::rms(w, t, t + 0.05));
+    EXPECT_GT(loudest, 500.0);
+}
+
+// The list and edit-screen commands at their edges, each on a fresh kit: what the order map and the records
 // are afterwards.
-TEST_F(ItemEditor, ListCommandsAtTheirEdges) {
+TEST_F(ItemEditor, CommandsAtTheirEdges) {
     struct Case {
         const char* what;
         std::string script;
@@ -154,6 +176,16 @@ TEST_F(ItemEditor, ListCommandsAtTheirEdges) {
          [](std::vector<uint8_t>& f) { f[item_record_offset(2)] = 0; }},
         {"J 0 goes to row 1", keys({"Down", "Down", "J", "0", "Enter", "D", "Y", "Q"}),
          [](std::vector<uint8_t>& f) { f[item_record_offset(1)] = 0; }},
+        {"a digit on the entropy field is the number's first digit, E saves",
+         keys({"Enter"}) + times(6, "Down") + keys({"5", "Enter", "E", "Q"}),
+         [](std::vector<uint8_t>& f) { f[item_record_offset(1) + ItemRecord::ENTROPY] = 5; }},
+        {"a letter that is no command does nothing on a number field",
+         keys({"Enter", "Down", "K", "Z", "Esc", "Q"}), [](std::vector<uint8_t>&) {}},
+        {"Enter on field 0 leaves and saves without asking",
+         keys({"Enter", "Down", "7", "Enter", "Up", "Enter", "Q"}),
+         [](std::vector<uint8_t>& f) { f[item_record_offset(1) + ItemRecord::SHARPNESS] = 7; }},
+        {"R on row 1 stays on the edit screen", keys({"Enter", "R", "Down", "3", "Enter", "E", "Q"}),
+         [](std::vector<uint8_t>& f) { f[item_record_offset(1) + ItemRecord::SHARPNESS] = 3; }},
     };
     name_slot(199, JOHAB("마지막"));
     const std::vector<uint8_t> start = common_;
