@@ -132,8 +132,8 @@ TEST_F(ItemEditor, TheCollisionSoundPlaysItsEffect) {
     EXPECT_GT(loudest, 500.0);
 }
 
-// The list and edit-screen commands at their edges, each on a fresh kit: what the order map and the records
-// are afterwards.
+// The list and edit-screen commands at their edges, each on a fresh kit: what the order map
+// and the records are afterwards.
 TEST_F(ItemEditor, CommandsAtTheirEdges) {
     struct Case {
         const char* what;
