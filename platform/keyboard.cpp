@@ -433,6 +433,11 @@ void key_event(uint8_t scan, bool extended, bool down) {
     kbc_send(uint8_t((scan & 0x7F) | (down ? 0 : 0x80)));
 }
 
+bool keyboard_pending() {
+    const Kbd8042& k = kbc();
+    return k.count != 0 || k.full;
+}
+
 bool key_by_name(const char* name, uint8_t* scan, bool* extended) {
     if (!name || !*name) return false;
     for (const KeyName& k : kNames) {

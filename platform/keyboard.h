@@ -25,6 +25,8 @@ namespace pc::detail {
 
 // Host side: a key went down or up. scan is the set-1 make code; extended keys get E0h first.
 void key_event(uint8_t scan, bool extended, bool down);
+// Bytes of typed keys that the keyboard controller has not yet handed to the program.
+bool keyboard_pending();
 
 // Key names of the headless script and the window (listed in platform/host.h), and one
 // letter, digit or punctuation character for its key. False if unknown.

@@ -380,7 +380,9 @@ void script_poll() {
         s.wait_until = 0;
     }
     if (s.settling) {
-        if (!key_buffer_empty() || bios_tick_count() == s.input_tick) return;
+        // A key is taken once the controller has passed on all its bytes (an extended key's
+        // second byte follows a millisecond later) and the BIOS buffer is empty again.
+        if (keyboard_pending() || !key_buffer_empty() || bios_tick_count() == s.input_tick) return;
         s.settling = 0;
     }
     // Screenshots and drive changes take no time: the commands after them follow at once.
