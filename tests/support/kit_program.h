@@ -58,7 +58,7 @@ protected:
         spit(script_file, script);
         std::string env;
         for (const std::string& s : settings) env += " '" + s + "'";
-        const std::string cmd = "cd '" + dir.string() + "' && " + headless_env({"ZORVIKDIR"}) +
+        const std::string cmd = "cd '" + dir.string() + "' && " + shell_prefix + headless_env({"ZORVIKDIR"}) +
                                 " KIT_DRIVE_C='" + root.string() + "' KIT_MAX_SECONDS=" +
                                 std::to_string(max_seconds) + " KIT_SCRIPT='" + script_file.string() +
                                 "'" + env + " ./" + prog + " >'" + (root / "out.txt").string() + "' 2>&1";
@@ -74,6 +74,8 @@ protected:
     }
 
     std::filesystem::path root, kit;
+    // Shell commands run before the program in the same shell (limits, traps), ending in "; ".
+    std::string shell_prefix;
 };
 
 }  // namespace testsupport
