@@ -143,10 +143,12 @@ bool read_common(const formats::CommonRegion& region, uint32_t offset, void* byt
 
 // ---- Item pictures --------------------------------------------------------------------------
 
-// The near picture of an ItemGraphic (its first CutSprite, size bytes at graphic) at logical
-// (x, y), x a multiple of 8, on its 112 x 42 box cleared to colour 0, each row on both physical
-// rows. A sprite that is damaged or overruns the box draws nothing.
-void draw_item_picture(int x, int y, const uint8_t* graphic, size_t size);
+// The near picture of an ItemGraphic (its first CutSprite) at logical (x, y), x a multiple of 8,
+// on its 112 x 42 box cleared to colour 0; a sprite that is damaged or leaves the box draws
+// nothing.
+void draw_item_picture(int x, int y, const uint8_t* graphic);
+// The HandGraphic that follows the ItemGraphic in buffer, 24 x 12 at (x, y); nothing cleared.
+void draw_hand_picture(int x, int y, const uint8_t* buffer);
 
 // ---- Palette check and the pixel editor ------------------------------------------------------
 

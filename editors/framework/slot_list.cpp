@@ -47,30 +47,11 @@ bool SlotList::empty_row(int r) const {
 
 void SlotList::draw_row(int i) const {
     const int r = top + i;
-    const bool at_cursor = i == cursor, marked = mark[r] != 0;
     char name[64];
     name_(map[r], name);
     TEXT_INFO saved;
     _X_GETTEXTINFO(&saved);
-    _X_WINDOW(1, 1, 80, 24);
-    _X_GOTOXY(1, 2 + i);
-    TEXTKANJI(0);
-    _X_TEXTATTR(9);
-    _X_PUTCH(0xB3);
-    _X_PUTCH(' ');
-    _X_TEXTATTR(at_cursor ? 0x209 : 0x409);
-    _x_cprintf("%4d", r);
-    _X_TEXTATTR(at_cursor ? 0xA09 : 0xC09);
-    _X_PUTCH(' ');
-    TEXTKANJI(1);
-    _X_TEXTATTR(at_cursor ? (marked ? 0x20B : 0x20A) : (marked ? 0x209 : 0x403));
-    _X_CPUTS(PADSTR(name[0] ? name : JOHAB("[[미사용]]"), 71));
-    TEXTKANJI(0);
-    _X_TEXTATTR(3);
-    _X_PUTCH(' ');
-    _X_TEXTATTR(9);
-    _X_PUTCH(0xB3);
-    TEXTKANJI(1);
+    draw_catalogue_row(2 + i, r, name, int(sizeof name), i == cursor, mark[r] != 0);
     _X_RESTORETEXT(&saved);
 }
 

@@ -59,13 +59,11 @@ void move_to_row(int n);
 // row r'.
 int edit_screen(int r);
 
-// The pictures of the open item (slot s): read from COMMON.DAT, written back, drawn, and copied
+// The pictures of the open item (slot s): read from COMMON.DAT, written back and copied
 // between slots within one opening of the file.
 bool read_item_pictures(int slot);
 bool write_item_pictures(int row);
 bool copy_item_pictures(int to_slot, int from_slot);
-void draw_item_picture(int x, int y, const uint8_t* graphic);
-void draw_hand_picture(int x, int y, const uint8_t* buffer);
 
 // The picture menus of the edit screen's fields 40 and 41. A stand-in: the item-picture menu is
 // not built yet, so the field says so and changes nothing.

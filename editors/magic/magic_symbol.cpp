@@ -113,9 +113,11 @@ void draw_magic_symbol(const MagicRecord& r) {
 
 void draw_item_picture(int x, int y, int slot) {
     static uint8_t graphic[formats::ITEM_GRAPHIC_SIZE];
-    const bool read = slot >= 0 && slot < formats::ITEM_SLOTS &&
-                      read_common(formats::ITEM_GRAPHICS, formats::item_graphic_offset(slot), graphic, sizeof graphic);
-    ::draw_item_picture(x, y, read ? graphic : nullptr, sizeof graphic);
+    // A picture that cannot be read is drawn as none.
+    if (slot < 0 || slot >= formats::ITEM_SLOTS ||
+        !read_common(formats::ITEM_GRAPHICS, formats::item_graphic_offset(slot), graphic, sizeof graphic))
+        std::memset(graphic, 0, sizeof graphic);
+    ::draw_item_picture(x, y, graphic);
 }
 
 int pick_symbol_cell(MagicRecord& r) {
