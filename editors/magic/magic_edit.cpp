@@ -109,27 +109,19 @@ void draw_box(int field, bool current) {
 }
 
 void draw_form_frame() {
-    TEXTKANJI(0);
-    _X_TEXTATTR(9);
-    auto edge = [](int row, unsigned left, unsigned right) {
-        _X_GOTOXY(FORM_LEFT, row);
-        _X_PUTCH(left);
-        for (int i = FORM_LEFT + 1; i < FORM_RIGHT; ++i) _X_PUTCH(0x95);
-        _X_PUTCH(right);
-    };
-    edge(4, 0x9C, 0x9D);
+    const int across = FORM_RIGHT - FORM_LEFT - 1;
+    glyph_line(FORM_LEFT, 4, 0x9C, 0x95, across, 0x9D);
     for (int row = 5; row <= 22; ++row) {
+        // Separators under the descriptions and between the numbers, the fields' sides elsewhere.
         if (row == 7 || (row >= 9 && row % 2 == 1)) {
-            edge(row, 0x93, 0x92);
-            continue;
+            glyph_line(FORM_LEFT, row, 0x93, 0x95, across, 0x92);
+        } else {
+            glyph_line(FORM_LEFT, row, 0x96, 0, 0, 0);
+            glyph_line(FORM_RIGHT, row, 0x96, 0, 0, 0);
         }
-        _X_GOTOXY(FORM_LEFT, row);
-        _X_PUTCH(0x96);
-        _X_GOTOXY(FORM_RIGHT, row);
-        _X_PUTCH(0x96);
     }
-    edge(23, 0x9E, 0x9F);
-    TEXTKANJI(1);
+    glyph_line(FORM_LEFT, 23, 0x9E, 0x95, across, 0x9F);
+    _X_WINDOW(1, 1, 80, 24);
 }
 
 // One spell on the edit screen: the record, its row and the field now current.

@@ -28,22 +28,8 @@ void draw_list_frame() {
     GCLS();
     _X_WINDOW(1, 1, 80, 24);
     _X_CLRSCR();
-    TEXTKANJI(0);
-    _X_TEXTATTR(9);
-    _X_GOTOXY(1, 1);
-    _X_PUTCH(0x9C);
-    for (int i = 0; i < 78; ++i) _X_PUTCH(0x95);
-    _X_PUTCH(0x9D);
-    for (int row = 2; row <= 23; ++row) {
-        _X_GOTOXY(1, row);
-        _X_PUTCH(0xB3);
-        _X_GOTOXY(80, row);
-        _X_PUTCH(0xB3);
-    }
-    TEXTKANJI(1);
-    _X_TEXTATTR(10);
-    _X_GOTOXY(3, 1);
-    _X_CPUTS(JOHAB(" 마법 작성 "));
+    screen_frame(0x9C, 0x95, 0x9D, JOHAB(" 마법 작성 "));
+    _X_WINDOW(1, 1, 80, 24);
 }
 
 void empty_slot(int slot) { MAGIC[slot * MagicRecord::SIZE] = 0; }

@@ -31,13 +31,7 @@ using testsupport::spit;
 
 const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/magic";
 
-// Script lines: each key its own command, so that the program has taken one key (and dropped
-// what it drops after a command) before the next is typed.
-std::string keys(std::initializer_list<const char*> names) {
-    std::string s;
-    for (const char* n : names) s += std::string("key ") + n + "\n";
-    return s;
-}
+std::string keys(std::initializer_list<const char*> names) { return testsupport::script_keys(names); }
 std::string text(const char* t) { return std::string("text \"") + t + "\"\n"; }
 
 constexpr uint32_t kRecords = formats::MAGIC_RECORDS.offset, kMap = formats::MAGIC_SLOT_MAP.offset;
