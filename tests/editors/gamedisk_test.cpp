@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/kit.h"
 #include "tests/support/game_disk.h"
 #include "tests/support/kit_program.h"
 #include "tests/support/zke_run.h"
@@ -167,6 +168,39 @@ TEST_F(GameDisk, AFloppyWithoutItsDiskIsAskedFor) {
         << output();
     expect_shot("no_disk");
     EXPECT_EQ(tree_difference(tree_of(floppy / "GAME"), game()), "");
+}
+
+// A kit whose files cannot serve ends the builder before its screen, with the file's name.
+TEST_F(GameDisk, StartUpFailuresEndWithTheMessage) {
+    const std::vector<uint8_t> common = testsupport::slurp(kit / "COMMON.DAT");
+    const struct {
+        const char* what;
+        void (*spoil)(const fs::path& kit, std::vector<uint8_t> common);
+        const char* message;
+    } cases[] = {
+        {"no settings", [](const fs::path& k, std::vector<uint8_t>) { fs::remove(k / "ZK.ENV"); },
+         "File Not Found : ZK.ENV"},
+        {"the characters cut short",
+         [](const fs::path& k, std::vector<uint8_t> c) {
+             c.resize(880000);
+             spit(k / "COMMON.DAT", c);
+         },
+         "COMMON.DAT is too short"},
+        {"a damaged order table",
+         [](const fs::path& k, std::vector<uint8_t> c) {
+             c[899816 + 3] = 20;
+             spit(k / "COMMON.DAT", c);
+         },
+         "the character order table is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(kit / "COMMON.DAT", common);
+        c.spoil(kit, common);
+        EXPECT_EQ(build(keys({"Esc"})), 1) << output();
+        EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        fs::copy_file(testsupport::built_starter_kit() / "ZK.ENV", kit / "ZK.ENV", fs::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace
