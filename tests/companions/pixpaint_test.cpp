@@ -15,6 +15,7 @@
 #include "dungeon/world/records.h"
 #include "tests/support/kit.h"
 #include "tests/support/kit_program.h"
+#include "tests/support/pixpaint_steps.h"
 #include "tests/support/run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
@@ -30,15 +31,10 @@ const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/companions";
 // The caller's picture, as pixcall draws it.
 int handed_colour(int i, int j) { return (i / 7 + j / 6 * 5) % 16; }
 
-// Places on PIXPAINT's screen.
-struct Point {
-    int x, y;
-};
-Point tool_button(int t) { return {500 + 32 * (t % 4) + 16, 155 + 16 * (t / 4) + 8}; }
-Point colour_cell(int i) { return {350 + 16 * (i % 4) + 8, 155 + 8 * (i / 4) + 4}; }
-Point zoom_button(int k) { return {174 + 32 * k + 16, 9}; }
-// A picture pixel of a w x h picture in the preview.
-Point preview(int w, int h, int i, int j) { return {(304 - w) / 2 + 336 + i, (142 - h) / 2 + 2 + j}; }
+using testsupport::colour_cell;
+using testsupport::preview;
+using testsupport::tool_button;
+using testsupport::zoom_button;
 
 struct Report {
     int exit = -2;
@@ -128,32 +124,7 @@ protected:
     }
 };
 
-// Script steps on top of the shared builder.
-struct Steps : Script {
-    Steps() { text = "wait 100\n"; }
-    Steps& at(Point p) {
-        move(p.x, p.y);
-        return *this;
-    }
-    Steps& pause(int ms) {
-        wait(ms);
-        return *this;
-    }
-    Steps& tap(Point p) {
-        click(p.x, p.y);
-        return pause(60);
-    }
-    Steps& snap(const fs::path& png) {
-        pause(60).shot(png);
-        return *this;
-    }
-    Steps& hold(Point p, int ms) {
-        at(p);
-        text += "press left\nwait " + std::to_string(ms) + "\nrelease left\nwait 60\n";
-        return *this;
-    }
-    Steps& leave() { return tap(tool_button(7)).pause(400); }
-};
+using Steps = testsupport::PaintSteps;
 
 TEST_F(Pixpaint, TheEditedPictureAndPaletteGoBackToTheCaller) {
     const int w = 112, h = 42;

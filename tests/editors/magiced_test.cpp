@@ -19,6 +19,7 @@
 #include "lib/johab.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
+#include "tests/support/pixpaint_steps.h"
 #include "tests/support/wav.h"
 #include "tests/support/zke_run.h"
 
@@ -64,13 +65,39 @@ std::string first_difference(const std::vector<uint8_t>& a, const std::vector<ui
     return "none";
 }
 
+// In the pixel editor on the 24 x 12 symbol: a pixel of colour 12 at (3, 2) with the pen, a
+// filled box of colour 9 from (10, 5) to (14, 8), a line of colour 4 along the bottom row; the
+// symbol is then those pixels, its colour the first one's, 12.
+testsupport::PaintSteps draw_a_symbol() {
+    using namespace testsupport;
+    PaintSteps s;
+    s.tap(colour_cell(12)).tap(preview(24, 12, 3, 2));
+    s.tap(tool_button(PAINT_FILLED_BOX)).tap(colour_cell(9)).tap(preview(24, 12, 10, 5)).tap(preview(24, 12, 14, 8));
+    s.tap(tool_button(PAINT_LINE)).tap(colour_cell(4)).tap(preview(24, 12, 0, 11)).tap(preview(24, 12, 23, 11));
+    return s;
+}
+void drawn_over(MagicRecord& r);
+// Drawn over an empty symbol; over one that has pixels, they stay (and the first may be theirs).
+void drawn_symbol(MagicRecord& r) {
+    std::memset(r.symbol, 0, sizeof r.symbol);
+    drawn_over(r);
+    r.symbol_colour = 12;
+}
+void drawn_over(MagicRecord& r) {
+    auto set = [&](int x, int y) { r.symbol[y * 3 + x / 8] |= uint8_t(0x80 >> (x % 8)); };
+    set(3, 2);
+    for (int y = 5; y <= 8; ++y)
+        for (int x = 10; x <= 14; ++x) set(x, y);
+    for (int x = 0; x < 24; ++x) set(x, 11);
+}
+
 class MagicEditor : public testsupport::KitProgramRun {
 protected:
     void SetUp() override {
         KitProgramRun::SetUp();
         if (HasFatalFailure()) return;
         install("magiced");
-        install("pixstub", "pixpaint");
+        install("pixpaint");
         common = slurp(kit / "COMMON.DAT");
         ASSERT_GT(common.size(), size_t(kMap + 80));
     }
@@ -101,14 +128,16 @@ protected:
 };
 
 // The session of the issue: a spell inserted at row 2, named 번개 in Hangul input, its numbers,
-// kind, vessel flag, bullets, sound, symbol (the pixel editor's stand-in inverts the empty
-// symbol: every pixel colour 15) and bullet picture (item row 2) set; then rows 2 and 0 swapped.
+// kind, vessel flag, bullets, sound, symbol (drawn in the pixel editor) and bullet picture (item
+// row 2) set; then rows 2 and 0 swapped.
 TEST_F(MagicEditor, ASessionChangesOnlyTheNewSpellAndTheMap) {
+    testsupport::PaintSteps paint = draw_a_symbol();
+    paint.leave();
     const std::string script =
         keys({"Down", "Down", "I", "Enter", "Right"}) + text("qjsro") + keys({"Enter", "Down", "Down", "Down"}) +
         text("25") + keys({"Enter", "Down"}) + text("120") + keys({"Enter", "Down", "Enter", "C", "Down"}) +
         text("-15") + keys({"Enter", "Down"}) + text("40") + keys({"Enter", "Down", "Enter", "Down"}) + text("2") +
-        keys({"Enter", "Down", "F", "Enter", "Right", "Up", "Up", "Enter", "E"}) +
+        keys({"Enter", "Down", "F", "Enter", "Right", "Up", "Up", "Enter", "E"}) + paint.text + shot("symbol_drawn") +
         keys({"Down", "Enter", "Down", "Enter", "E"}) + keys({"W", "Up", "Up", "Enter", "Q"});
     ASSERT_EQ(run("magiced", script), 0) << output();
 
@@ -127,13 +156,13 @@ TEST_F(MagicEditor, ASessionChangesOnlyTheNewSpellAndTheMap) {
     spell.flags = 1;
     spell.bullets = 2;
     spell.sound = 'F' - 64;
-    std::memset(spell.symbol, 0xFF, sizeof spell.symbol);
-    spell.symbol_colour = 15;
+    drawn_symbol(spell);
     spell.bullet_item = 2;
     std::vector<uint8_t> want = common;
     put_map(want, map);
     put_record(want, 79, spell);
     expect_file(want);
+    expect_shot("symbol_drawn");
 }
 
 // The rows' commands, each from the starter's catalogue (rows 0-4 hold spells, 5-79 are empty).
@@ -361,17 +390,17 @@ TEST_F(MagicEditor, Screens) {
         expect_shot(s);
 }
 
-// The pixel editor's result comes back into the symbol; a changed colour is asked about.
+// The pixel editor's result comes back into the symbol; a colour changed there is asked about,
+// and N keeps PALET.DAT and the screen's colours.
 TEST_F(MagicEditor, SymbolFromThePixelEditorWithANewColour) {
-    spit(kit / "RECOLOUR", std::string());
-    // The stand-in inverts every pixel of the 24 x 12 rectangle: the cross of colour 6 becomes
-    // colour 9 on colour 15, so every pixel is set and the first (background) gives 15.
-    expect_spell(keys({"Enter", "Right", "Right", "Enter", "E"}) + shot("palette_question") + keys({"N", "E"}), 0,
-                 [](MagicRecord& r) {
-                     std::memset(r.symbol, 0xFF, sizeof r.symbol);
-                     r.symbol_colour = 15;
-                 });
+    testsupport::PaintSteps paint = draw_a_symbol();
+    paint.tap(testsupport::colour_cell(1)).tap({432 + 3, 155});  // red of colour 1: 15
+    paint.leave();
+    expect_spell(keys({"Enter", "Right", "Right", "Enter", "E"}) + paint.text + shot("palette_question") +
+                     keys({"N"}) + shot("palette_kept") + keys({"E"}),
+                 0, drawn_over);  // over 치유's cross of colour 6, whose top row comes first
     expect_shot("palette_question");
+    expect_shot("palette_kept");
     EXPECT_EQ(testsupport::slurp_text(kit / "PALET.DAT"), testsupport::slurp_text(testsupport::built_starter_kit() / "PALET.DAT"));
 }
 
@@ -404,6 +433,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"ShortFile", [](std::vector<uint8_t>& f) { f.resize(kMap + 40); },
                                 "COMMON.DAT is too short"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without PIXPAINT.EXE the symbol stays as it was, and the rest of the session goes on.
+TEST_F(MagicEditor, APixelEditorThatCannotStartLeavesTheSymbol) {
+    fs::remove(kit / "pixpaint");
+    expect_spell(keys({"Enter", "Right", "Right", "Enter", "E"}) + shot("no_pixpaint") + keys({"Enter", "Down", "Enter", "J"}) +
+                     text("8") + keys({"Enter", "Enter", "E"}),
+                 0, [](MagicRecord& r) { r.bullet_item = 8; });
+    expect_shot("no_pixpaint");
+}
 
 // A write that fails is told on the guide line; the program goes on and the file keeps its
 // bytes. The DOS command lowers the editor's own file-size limit below the spells' offset, and
