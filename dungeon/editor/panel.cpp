@@ -333,8 +333,7 @@ void run_delete_mode() {
     editor_message(JOHAB("삭제할 것을 클릭해 주십시오."));
     pick_mode = 2;
     set_panel_title(JOHAB("[삭제  모드]"), 0);
-    set_menu(end_menu, nullptr, clear_command_panel, 4, 15, 15, 4);
-    draw_menu(1);
+    show_end_button();
     hand_mode = HAND_DELETE;
     set_cursor_icon(200);
     run_3d_view();
@@ -481,6 +480,11 @@ void clear_command_panel() {
 }
 
 void panel_hook_none() {}
+
+void show_end_button() {
+    set_menu(end_menu, clear_command_panel, clear_command_panel, 4, 15, 15, 4);
+    draw_menu(1);
+}
 
 void restore_command_panel() {
     set_menu(command_panel, draw_command_panel, clear_command_panel, 15, 0, 0x407, 15);

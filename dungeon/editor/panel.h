@@ -29,6 +29,8 @@ void draw_command_panel();
 void clear_command_panel();
 void panel_hook_none();
 void restore_command_panel();
+// The delete mode's end button made current and drawn on the cleared panel.
+void show_end_button();
 
 // 1 when the wall or holoscope cell may be changed, 0 when it frames a door (show: say so).
 int wall_change_allowed(int x, int layer, int z, int show);

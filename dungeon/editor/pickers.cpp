@@ -279,7 +279,7 @@ int new_item_in_hand(int for_event) {
         return 0;
     }
     const uint8_t* rec = item_record(slot);
-    if (for_event && (rec[REC_CAPACITY] != 0 || rec[REC_KIND] == 1)) {
+    if (for_event && container_or_scroll(rec)) {
         char text[96];
         std::snprintf(text, sizeof text, JOHAB("\a이벤트로 %s를 발생시킬 수는 없습니다."),
                       rec[REC_CAPACITY] != 0 ? JOHAB("상자") : JOHAB("두루마리"));

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dungeon/world/items.h"
 #include "dungeon/world/menus.h"
 
 void enter_3d_edit_mode();
@@ -22,6 +23,12 @@ int picker_cell_at(int x, int y, int rows);
 int item_picker_slot(int page, int cell);
 // The spell on cell c of spell page p, -1 when the cell shows none.
 int spell_picker_spell(int page, int cell);
+
+// A container or a scroll (by its ItemRecord): what an event cannot make and a monster cannot
+// be given.
+inline bool container_or_scroll(const uint8_t* record) {
+    return record[REC_CAPACITY] != 0 || record[REC_KIND] == 1;
+}
 
 // An item instance created and put into the hand (for_event: the item-creation event, which
 // takes no container or scroll); 0 when nothing was created.

@@ -168,37 +168,13 @@ namespace {
 const char* const kConfirm = JOHAB("[확정]을 클릭해 주십시오.");
 const char* const kPoolEmpty = JOHAB("\a더 이상 이벤트를 작성할 수 없습니다.");
 
-void clear_text(int left, int top, int right, int bottom) {
-    _X_WINDOW(left, top, right, bottom);
-    _X_CLRSCR();
-    _X_WINDOW(3, 21, 52, 24);
-}
-
-void print_at(int column, int row, int colour, const char* text) {
-    CursorOff off;
-    TEXT_INFO info;
-    _X_GETTEXTINFO(&info);
-    _X_WINDOW(1, 1, 80, 25);
-    _X_TEXTCOLOR(colour);
-    _X_GOTOXY(column, row);
-    _X_CPUTS(text);
-    _X_RESTORETEXT(&info);
-}
-
-// A right-panel menu made current and drawn, then the choice.
-int choose_on(MenuButton* menu, void (*draw_hook)(), int default_result) {
-    set_menu(menu, draw_hook, clear_command_panel, 4, 15, 15, 4);
-    draw_menu(1);
-    return editor_dialogs.choose(default_result, menu);
-}
-
 void free_event(int e) {
     if (e >= 0 && e < EVENT_COUNT) event_ptr(e)[0] = EV_FREE;
 }
 
 // The prompt of a position pick and the pick itself; true when confirmed.
 bool prompt_pick(const char* line1, const char* line2, const char* title, bool keep_view) {
-    clear_text(3, 2, 52, keep_view ? 19 : 24);
+    clear_text_window(3, 2, 52, keep_view ? 19 : 24);
     clear_message_window();
     editor_message(line1);
     char second[96];
@@ -268,7 +244,7 @@ bool wizard_kind(uint8_t* e, int choice) {
     case 5: {
         editor_message(JOHAB("이동 모드를 선택해 주십시오."));
         set_panel_title(JOHAB("이동 모드 선택]"), 0);
-        const int c = choose_on(movement_menu, clear_command_panel, 3);
+        const int c = choose_on_panel(movement_menu, clear_command_panel, 3);
         if (c < 0 || c > 2) return false;
         e[0] = uint8_t(EV_MOVE_NORMAL + c);
         return true;
@@ -276,7 +252,7 @@ bool wizard_kind(uint8_t* e, int choice) {
     case 6: {
         editor_message(JOHAB("조작할 종류를 선택해 주십시오."));
         set_panel_title(JOHAB("[플랙 조작 설정]"), 0);
-        const int c = choose_on(onoff_menu, clear_command_panel, 3);
+        const int c = choose_on_panel(onoff_menu, clear_command_panel, 3);
         if (c < 0 || c > 2) return false;
         return pick_event_flag(int(e - event_ptr(0)) / 32, c) != 0;
     }
@@ -290,7 +266,7 @@ bool wizard_kind(uint8_t* e, int choice) {
             return false;
         store_cell(e, a.x, a.z, etc_data.y);
         editor_message(JOHAB("조작할 종류를 선택해 주십시오."));
-        const int c = choose_on(door_menu, clear_command_panel, 3);
+        const int c = choose_on_panel(door_menu, clear_command_panel, 3);
         if (c < 0 || c > 2) return false;
         e[0] = uint8_t(c + 1);
         return true;
@@ -314,7 +290,7 @@ bool wizard_kind(uint8_t* e, int choice) {
         if (!song) return false;
         std::memset(e + 18, 0, 13);
         std::snprintf(reinterpret_cast<char*>(e + 18), 13, "%s", song);
-        clear_text(1, 1, 52, 24);
+        clear_text_window(1, 1, 52, 24);
         e[0] = EV_MUSIC;
         return true;
     }
@@ -326,7 +302,7 @@ bool wizard_kind(uint8_t* e, int choice) {
             return false;
         editor_message(JOHAB("발생시킬 몬스터를 선택해 주십시오."));
         for (int k = 0; k < 4; ++k) monster_menu[k].enabled = monster_size_codes[k] >= 0;
-        const int c = choose_on(monster_menu, clear_command_panel, 4);
+        const int c = choose_on_panel(monster_menu, clear_command_panel, 4);
         if (c < 0 || c > 3 || monster_size_codes[c] < 0) return false;
         store_cell(e, a.x, a.z, etc_data.y);
         e[21] = uint8_t(c);
@@ -379,7 +355,7 @@ bool wizard_kind(uint8_t* e, int choice) {
         store_cell(e, etc_data.x, etc_data.z, etc_data.y);
         e[22] = uint8_t(etc_data.v & 3);
         editor_message(JOHAB("조작할 종류를 선택해 주십시오."));
-        const int c = choose_on(onoff_menu, clear_command_panel, 3);
+        const int c = choose_on_panel(onoff_menu, clear_command_panel, 3);
         if (c < 0 || c > 2) return false;
         e[23] = uint8_t(c);
         e[0] = EV_SWITCH;
@@ -405,7 +381,7 @@ void draw_flag_grid_frame() {
     for (int r = 0; r < 8; ++r) {
         char label[8];
         std::snprintf(label, sizeof label, "+%02d", r * 8);
-        print_at(5, 10 + r, 15, label);
+        draw_text_at(5, 10 + r, 15, label);
     }
     BOXFILL(64, 72, 254, 63, 4, 0);
 }
@@ -413,6 +389,12 @@ void draw_flag_grid_frame() {
 }  // namespace
 
 // ---- Kinds and the wizard ------------------------------------------------------------------
+
+int choose_on_panel(const MenuButton* menu, void (*draw_hook)(), int default_result) {
+    set_menu(menu, draw_hook, clear_command_panel, 4, 15, 15, 4);
+    draw_menu(1);
+    return editor_dialogs.choose(default_result, menu);
+}
 
 int pick_position(const char* title) {
     pick_mode = 1;
@@ -485,13 +467,13 @@ int edit_event_condition(int event) {
     editor_message(JOHAB("지연이나 참조 플랙을 설정해 주십시오."));
     set_menu(menu, nullptr, nullptr, 4, 15, 15, 4);
     set_panel_title(JOHAB(" 이벤트 조건 설정 "), 1);
-    print_at(5, 4, 15, JOHAB("이벤트 실행 지연      0(0 ~ 63)"));
+    draw_text_at(5, 4, 15, JOHAB("이벤트 실행 지연      0(0 ~ 63)"));
     {
         CursorOff off;
         BOXFILL(176, 24, 39, 7, 3, 0);
     }
-    print_at(27, 4, 7, "0");
-    print_at(5, 6, 15, JOHAB("이벤트 조건 결합"));
+    draw_text_at(27, 4, 7, "0");
+    draw_text_at(5, 6, 15, JOHAB("이벤트 조건 결합"));
     draw_flag_grid_frame();
     draw_menu(1);
     show_cursor();
@@ -540,7 +522,7 @@ int pick_event_flag(int event, int operation) {
         }
         char line[32];
         std::snprintf(line, sizeof line, "flag No.%02d%s", selected, suffix);
-        print_at(10, 8, 15, line);
+        draw_text_at(10, 8, 15, line);
     };
     draw_flag_grid_frame();
     show_line();
@@ -567,6 +549,38 @@ int pick_event_flag(int event, int operation) {
 }
 
 // ---- Chains ------------------------------------------------------------------------------
+
+int choose_event_chain(uint8_t* owner, const char* message) {
+    for (;;) {
+        editor_message(message);
+        const int k = choose_event_kind(1, 0);
+        if (k < 0) return -1;
+        if (k == 0) return 0;
+        if (build_event_chain(owner, k) != -1) return 0;
+    }
+}
+
+int choose_single_event(uint8_t* owner, bool ask_again) {
+    for (;;) {
+        editor_message(JOHAB("이벤트의 종류를 선택해 주십시오."));
+        const int k = choose_event_kind(0, 0);
+        if (k < 0) return -1;
+        // "No event" takes no record from the pool.
+        if (k == 0) return 0;
+        const int e = event_alloc();
+        if (e < 0) {
+            pool_full(kPoolEmpty, 15);
+            return -1;
+        }
+        if (run_event_wizard(e, k) == 0) {
+            *owner = uint8_t(e);
+            return 0;
+        }
+        // A cancelled wizard gives its event back.
+        free_event(e);
+        if (!ask_again) return -1;
+    }
+}
 
 int build_event_chain(uint8_t* owner, int first_choice) {
     int events[CHAIN_LIMIT], delays[CHAIN_LIMIT];
@@ -639,51 +653,18 @@ int method_and_hidden(const char* title, const char* method_message, int* detail
     run_menu_redraw_hook();
     set_panel_title(title, 0);
     editor_message(method_message);
-    const int m = choose_on(method_menu, clear_command_panel, 2);
+    const int m = choose_on_panel(method_menu, clear_command_panel, 2);
     if (m != 0 && m != 1) return -1;
     editor_message(JOHAB("숨겨짐 속성을 설정해 주십시오."));
-    const int h = choose_on(hidden_menu, clear_command_panel, 2);
+    const int h = choose_on_panel(hidden_menu, clear_command_panel, 2);
     if (h != 0 && h != 1) return -1;
     *detailed = m;
     *hidden = h;
     return 0;
 }
 
-// The detailed setups' event loop for one chain: -1 when the kind menu is right-clicked.
-int chain_for(uint8_t* owner, const char* message) {
-    for (;;) {
-        editor_message(message);
-        const int k = choose_event_kind(1, 0);
-        if (k < 0) return -1;
-        if (k == 0) return 0;
-        if (build_event_chain(owner, k) != -1) return 0;
-    }
-}
-
-// The simple setups' one event: -1 when cancelled or the pool is empty.
-int single_event(uint8_t* owner) {
-    for (;;) {
-        editor_message(JOHAB("이벤트의 종류를 선택해 주십시오."));
-        const int k = choose_event_kind(0, 0);
-        if (k < 0) return -1;
-        // "No event" takes no record from the pool.
-        if (k == 0) return 0;
-        const int e = event_alloc();
-        if (e < 0) {
-            pool_full(kPoolEmpty, 15);
-            return -1;
-        }
-        if (run_event_wizard(e, k) == 0) {
-            *owner = uint8_t(e);
-            return 0;
-        }
-        // A cancelled wizard gives its event back and asks again.
-        free_event(e);
-    }
-}
-
 void clear_view() {
-    clear_text(1, 1, 52, 19);
+    clear_text_window(1, 1, 52, 19);
     CursorOff off;
     BOXFILL(16, 16, 399, 129, 0, 0);
 }
@@ -692,13 +673,13 @@ void clear_view() {
 // one a single ON event. -1 when cancelled.
 int device_events(uint8_t* d, int detailed, bool with_off, const char* on_message,
                   const char* off_message) {
-    if (!detailed) return single_event(d + 3);
-    if (chain_for(d + 3, on_message) < 0) return -1;
+    if (!detailed) return choose_single_event(d + 3, true);
+    if (choose_event_chain(d + 3, on_message) < 0) return -1;
     clear_view();
     if (with_off) {
         wait_ms(500);
         drop_clicks();
-        if (chain_for(d + 4, off_message) < 0) return -1;
+        if (choose_event_chain(d + 4, off_message) < 0) return -1;
         clear_view();
     }
     return 0;
@@ -710,7 +691,7 @@ int finish_setup(uint8_t* d, int result, const TEXT_INFO& saved) {
         d[2] = 0;
     }
     restore_command_panel();
-    clear_text(1, 1, 52, 18);
+    clear_text_window(1, 1, 52, 18);
     _X_RESTORETEXT(&saved);
     return result;
 }
@@ -729,11 +710,11 @@ int setup_floor_device(int device) {
     int on_only = 0, high = 0, low = 0;
     if (detailed) {
         editor_message(JOHAB("동작 타입을 선택해 주십시오."));
-        const int t = choose_on(floor_type_menu, clear_command_panel, 2);
+        const int t = choose_on_panel(floor_type_menu, clear_command_panel, 2);
         if (t != 0 && t != 1) return finish_setup(d, -1, saved);
         on_only = t;
         editor_message(JOHAB("동작의 조건을 선택해 주십시오."));
-        const int c = choose_on(trigger_menu, clear_command_panel, 4);
+        const int c = choose_on_panel(trigger_menu, clear_command_panel, 4);
         if (c == 0) {
             editor_message(JOHAB("가동 중량을 설정해 주십시오."));
             const int w = editor_dialogs.weight();
@@ -780,7 +761,7 @@ int setup_wall_device(int device) {
         return finish_setup(d, -1, saved);
     wall_kind_menu[1].enabled = wall_kind_menu[2].enabled = uint8_t(detailed);
     editor_message(JOHAB("종류를 선택해 주십시오."));
-    const int kind = choose_on(wall_kind_menu, clear_command_panel, 5);
+    const int kind = choose_on_panel(wall_kind_menu, clear_command_panel, 5);
     wall_kind_menu[1].enabled = wall_kind_menu[2].enabled = 1;
     if (kind < 0 || kind > 3 || (!detailed && (kind == 1 || kind == 2)))
         return finish_setup(d, -1, saved);

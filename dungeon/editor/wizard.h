@@ -26,6 +26,9 @@ extern MenuButton liquid_menu[5], block_menu[7], movement_menu[5], door_menu[5],
     monster_menu[5], scene_menu[9], method_menu[4], floor_type_menu[4], trigger_menu[5],
     wall_kind_menu[5];
 
+// A right-panel menu made current (redraw hook clear_command_panel) and drawn, then the choice.
+int choose_on_panel(const MenuButton* menu, void (*draw_hook)(), int default_result);
+
 // Runs a position pick: the prompt is already printed; the confirm/cancel menu and the right
 // panel's title are set and the 3D loop runs in pick mode. 1 when confirmed.
 int pick_position(const char* title);
@@ -35,6 +38,12 @@ int run_event_wizard(int event, int choice);
 int edit_event_condition(int event);
 int build_event_chain(uint8_t* owner, int first_choice);
 int pick_event_flag(int event, int operation);
+// The event chain of an owner byte in a detailed setup: the message, then the kind menu, asked
+// again while a build is cancelled. 0 with a chain or none chosen, -1 for a right click.
+int choose_event_chain(uint8_t* owner, const char* message);
+// One event of a simple setup (no event for the kind menu's first entry): 0 done, -1 for a
+// right click, an empty pool, or a cancelled wizard unless ask_again asks for the kind again.
+int choose_single_event(uint8_t* owner, bool ask_again);
 int setup_floor_device(int device);
 int setup_wall_device(int device);
 int pick_device_picture();

@@ -44,6 +44,13 @@ bool on_party_cell(const uint8_t* d) {
 uint8_t* device_ptr(int n) { return bank0.devices + n * 12; }
 int device_link_word(int n) { return le::get16s(device_ptr(n) + 10); }
 
+int placed_device(int id, int type_low, int type_high) {
+    const int n = id - OBJ_DEVICE;
+    if (n < 0 || n >= DEVICE_COUNT || !bank0.devices || device_link_word(n) < 0) return -1;
+    const int type = device_ptr(n)[1];
+    return type >= type_low && type <= type_high ? n : -1;
+}
+
 int device_alloc() {
     for (int n = 0; n < DEVICE_COUNT; ++n) {
         uint8_t* d = device_ptr(n);

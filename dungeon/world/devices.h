@@ -21,6 +21,10 @@ constexpr int DEVICE_COUNT = 128;
 uint8_t* device_ptr(int n);
 int device_link_word(int n);
 
+// The device named by object id `id` (0x1000 + n) when it is placed and its type lies in
+// type_low..type_high: n, else -1.
+int placed_device(int id, int type_low, int type_high);
+
 int device_alloc();
 void device_link(int n, int x, int floor, int z, int facing_or_trigger);
 void device_remove(int n, int free_events);

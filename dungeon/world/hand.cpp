@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dungeon/editor/deletion.h"
 #include "dungeon/editor/map_mode.h"
+#include "dungeon/editor/object_info.h"
 #include "dungeon/world/devices.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/icons.h"
@@ -12,6 +14,7 @@
 #include "dungeon/world/map.h"
 #include "dungeon/world/palette_state.h"
 #include "dungeon/world/render.h"
+#include "dungeon/world/runloop.h"
 #include "dungeon/world/spells.h"
 #include "dungeon/world/text_walls.h"
 #include "dungeon/world/system.h"
@@ -456,8 +459,7 @@ void take_action(int x, int y) {
         return;
     }
     // The plate of the wall just ahead: the front face of the next cell on the party's layer.
-    if (pick.code == PICK_TEXT_WALL && pick.face == PICK_FACE_FRONT && pick.row == 1 &&
-        pick.column == 2 && pick.layer == 2) {
+    if (pick.code == PICK_TEXT_WALL && pick.face == PICK_FACE_FRONT && pick_straight_ahead()) {
         const int colour = text_wall_pen_colour(held_item);
         if (colour < 0) return;
         const bool shown = text_dungeon::hide_mouse();
@@ -472,8 +474,7 @@ void take_action(int x, int y) {
             const int item = pick.id;
             const uint8_t* it = item_ptr(item);
             const bool own = pick.row == 0 && pick.column == 2 && pick.layer == 2;
-            const bool near_ahead = pick.row == 1 && pick.column == 2 && pick.layer == 2 &&
-                                    ((pick.slot - 3) & 2) == 0;
+            const bool near_ahead = pick_straight_ahead() && ((pick.slot - 3) & 2) == 0;
             const int d = item_get16(item, ITEM_DEFINITION);
             const bool ornament = item_definition_valid(d) && item_record(d)[REC_KIND] == 11 && !editing();
             const int8_t motion = int8_t(it[ITEM_MOTION]);
@@ -491,8 +492,13 @@ void take_action(int x, int y) {
                 set_cursor_icon(item_get16(item, ITEM_DEFINITION));
                 return;
             }
-        } else if (pick.code == PICK_MONSTER && pick.row == 1 && pick.column == 2 && pick.layer == 2) {
-            if (editing()) return;  // the monster's extras dialog belongs to the editor
+        } else if (pick.code == PICK_MONSTER && pick_straight_ahead()) {
+            if (editing()) {
+                // Not while a position is picked: the dialog would put the command panel in the
+                // place of the pick's own buttons.
+                if (!pick_mode) edit_monster_extras();
+                return;
+            }
             msg = JOHAB("너무 멀다.");
         } else {
             msg = JOHAB("갖을 수 있는 것이 없다.");
@@ -585,10 +591,14 @@ void view_click() {
     pick_point_y = y - VIEW_SCREEN_ROW + VIEW_FIRST_SHOWN;
     vtl_vram.WriteWall(etc_data.x, etc_data.y, etc_data.z, etc_data.v);
     pick_point_fixed = false;
-    if (hand_mode == HAND_TAKE)
+    if (hand_mode == HAND_TAKE) {
         take_action(x, y);
-    else if (hand_mode == HAND_EXAMINE)
+    } else if (hand_mode == HAND_EXAMINE) {
         examine();
+        if (editing() && !pick_mode) show_object_info();
+    } else if (hand_mode == HAND_DELETE) {
+        delete_object();
+    }
     vtl_vram.WriteWall(etc_data.x, etc_data.y, etc_data.z, etc_data.v);
     if (etc_data._3dmode) vtl_vram.put(VIEW_SCREEN_X, VIEW_SCREEN_ROW);
 }

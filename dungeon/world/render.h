@@ -129,6 +129,9 @@ struct PickResult {
     int cell_x = 0, cell_layer = 0, cell_z = 0;  // the picked cell on the grid
 };
 extern PickResult pick;
+// The pick lies in the cell straight ahead of the party on its own layer: a thing in that cell,
+// or (with PICK_FACE_FRONT) the face of the wall just ahead.
+inline bool pick_straight_ahead() { return pick.row == 1 && pick.column == 2 && pick.layer == 2; }
 
 // Pointer position in view pixels; the renderer reads the mouse unless pick_point_fixed is set
 // (the click handler and tests fix the point).
