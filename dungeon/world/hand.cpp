@@ -58,7 +58,10 @@ void world_message(const char* text) {
         pc::dos_write(1, "\a", 1);
         ++text;
     }
-    _X_WINDOW(3, 21, 52, 24);
+    // Opening the window puts the cursor on its first row: a line appended to the window that is
+    // open already goes below the last one.
+    const bool open = YUL_WIN_SX == 2 * 8 && YUL_WIN_SY == 20 * 16 && YUL_WIN_EX == 51 * 8 && YUL_WIN_EY == 23 * 16;
+    if (!open) _X_WINDOW(3, 21, 52, 24);
     if (!(text[0] == '\n' && text[1] == '\r')) _X_CLRSCR();
     _x_cprintf("%s", text);
 }
