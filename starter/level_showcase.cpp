@@ -53,9 +53,13 @@ void item(LevelRecord& r, UserFile& u, int n, int definition, int weight, int x,
     link(r, u, n, x, layer, z);
 }
 
-// A wall device n (keyhole 2, switches 3..5) on the face of (x, layer, z) seen facing `facing`.
+// A wall device n (keyhole 2, switches 3..5) on the face of wall (x, layer, z) seen facing
+// `facing`; as the editor puts one there, it belongs to the cell before that face.
 void wall_device(LevelRecord& r, UserFile& u, int n, int type, int picture, int x, int layer, int z,
                  int facing, int on, int off_or_key) {
+    static const int dx[4] = {0, 1, 0, -1}, dz[4] = {-1, 0, 1, 0};
+    x -= dx[facing];
+    z -= dz[facing];
     uint8_t* d = r.devices[n];
     d[0] = uint8_t(picture), d[1] = uint8_t(type), d[2] = 0, d[3] = uint8_t(on), d[4] = uint8_t(off_or_key);
     d[5] = 1, d[6] = uint8_t(x), d[7] = uint8_t(layer - 1), d[8] = uint8_t(z), d[9] = uint8_t(facing);

@@ -451,8 +451,11 @@ int draw_wall_devices_of_cell(const ViewCell& c, int face_kind) {
         facing = (v + 1) & 3;
     else
         return 0;
+    // A keyhole or switch is kept by the cell before the wall, where the party stood to put it
+    // there, with the facing that sees the wall.
+    static const int kDx[4] = {0, 1, 0, -1}, kDz[4] = {-1, 0, 1, 0};
     int picked = 0;
-    walk_chain(c.x, c.layer, c.z, [&](int id) {
+    walk_chain(c.x - kDx[facing], c.layer, c.z - kDz[facing], [&](int id) {
         if (object_kind(id) != ObjectKind::Device) return false;
         uint8_t* d = device_ptr(id - OBJ_DEVICE);
         if (d[1] < DEVICE_KEYHOLE || d[1] > DEVICE_PUSH || d[9] != facing) return false;

@@ -317,7 +317,7 @@ TEST_F(DeviceView, AWallDeviceStraightAheadFillsItsPlaceShowsItsPictureAndIsPick
         device_picture_row(5, 0, 31);
         look();
         const std::vector<uint8_t> bare = snapshot();
-        const int n = new_device(DEVICE_TOGGLE, 20, 2, 13, 0);
+        const int n = new_device(DEVICE_TOGGLE, 20, 2, 14, 0);
         device(n)[0] = 5;
         device(n)[2] = uint8_t(c.state);
         device(n)[5] = uint8_t(c.shown);
@@ -346,14 +346,15 @@ TEST_F(DeviceView, ADeviceShowsOnlyOnTheFaceItWasPutOn) {
         int code;
     };
     // Facing north: the corridor's left wall is the east face of x 19; its end wall (z 13)
-    // three cells ahead from z 16.
+    // three cells ahead from z 16. A device belongs to the cell before the face it hangs on.
     const Case cases[] = {
-        {"left wall, facing west", 20, 19, 18, 3, true, PICK_WALL_DEVICE},
-        {"left wall, facing east", 20, 19, 18, 1, false, 0},
-        {"right wall, facing east", 20, 21, 18, 1, true, PICK_WALL_DEVICE},
-        {"right wall beside the party", 20, 21, 20, 1, true, PICK_WALL_DEVICE},
-        {"far end wall, facing north", 16, 20, 13, 0, true, PICK_FRONT_DEVICE},
-        {"far end wall, facing south", 16, 20, 13, 2, false, 0},
+        {"left wall, facing west", 20, 20, 18, 3, true, PICK_WALL_DEVICE},
+        {"in the wall, facing east: the face of the corridor", 20, 19, 18, 1, false, 0},
+        {"right wall, facing east", 20, 20, 18, 1, true, PICK_WALL_DEVICE},
+        {"right wall beside the party", 20, 20, 20, 1, true, PICK_WALL_DEVICE},
+        {"far end wall, facing north", 16, 20, 14, 0, true, PICK_FRONT_DEVICE},
+        {"in the end wall, facing south", 16, 20, 13, 2, false, 0},
+        {"far end wall's cell, facing south", 16, 20, 14, 2, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,13 +383,13 @@ TEST_F(DeviceView, ADeviceShowsOnlyOnTheFaceItWasPutOn) {
 
 TEST_F(DeviceView, APushSwitchShowsPressedForTheOneFrameItIsDrawnIn) {
     etc_data.z = 14;
-    const int push = new_device(DEVICE_PUSH, 20, 2, 13, 0);
+    const int push = new_device(DEVICE_PUSH, 20, 2, 14, 0);
     device(push)[2] = 1;
     look();
     EXPECT_EQ(device(push)[2], 0);
     SetUp();
     etc_data.z = 14;
-    const int toggle = new_device(DEVICE_TOGGLE, 20, 2, 13, 0);
+    const int toggle = new_device(DEVICE_TOGGLE, 20, 2, 14, 0);
     device(toggle)[2] = 1;
     look();
     EXPECT_EQ(device(toggle)[2], 1);
