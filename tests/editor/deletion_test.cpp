@@ -1,13 +1,10 @@
 // The delete mode's rules on a small world: for every kind of thing what may and may not be
 // deleted, what the cell becomes and what goes with it (event chains and queue slots, chest
-// blocks, text-wall entries), checked against a census of the level that finds no orphan: every
-// chain names objects in use that lie in that cell, every placed object is in its cell's chain,
-// every event in use belongs to an owner's chain, every chest block to its container, every
-// text-wall entry to a face.
+// blocks, text-wall entries), each case ending with a census of the level that finds no orphan.
 #include "editor_fixture.h"
+#include "level_census.h"
 
 #include <functional>
-#include <set>
 
 #include "dungeon/editor/deletion.h"
 #include "dungeon/world/monsters.h"
@@ -105,92 +102,11 @@ struct Deletion : EditorWorld {
         text_wall_table[3 + 3 * e] = uint8_t(z);
     }
 
-    // ---- The census ------------------------------------------------------------------------
-
     // What is wrong with the level's pools and chains; empty when nothing is.
     std::string orphans() {
-        std::string out;
-        auto say = [&](const std::string& s) { out += s + "; "; };
-        std::set<int> chained;
-        for (int layer = 1; layer <= 5; ++layer)
-            for (int z = 0; z < MAP_Z; ++z)
-                for (int x = 0; x < MAP_X; ++x) {
-                    const uint16_t* head = chain_head(x, layer, z);
-                    int steps = 0;
-                    for (int id = head ? *head : 0; id > 0; id = object_next(id)) {
-                        const std::string at = " in the chain of (" + std::to_string(x) + "," +
-                                               std::to_string(layer) + "," + std::to_string(z) + ")";
-                        if (++steps > 1200 || !chained.insert(id).second) {
-                            say("object " + std::to_string(id) + " twice" + at);
-                            break;
-                        }
-                        const uint8_t* p = nullptr;
-                        int px = 0, pfloor = 0, pz = 0;
-                        bool in_use = false;
-                        if (id < OBJ_DEVICE) {
-                            p = item_ptr(id);
-                            in_use = item_get16(id, ITEM_DEFINITION) != 0 && le::get16s(p + ITEM_LINK) >= 0;
-                            px = p[ITEM_X], pfloor = p[ITEM_FLOOR], pz = p[ITEM_Z];
-                        } else if (id < OBJ_MONSTER) {
-                            p = device(id - OBJ_DEVICE);
-                            in_use = le::get16s(p + 10) >= 0;
-                            px = p[6], pfloor = p[7], pz = p[8];
-                        } else {
-                            p = bank0.monsters + (id - OBJ_MONSTER) * 64;
-                            in_use = le::get16s(p + MI_LINK) >= 0;
-                            px = p[MI_X], pfloor = p[MI_FLOOR], pz = p[MI_Z];
-                        }
-                        if (!in_use) say("free object " + std::to_string(id) + at);
-                        if (px != x || pfloor + 1 != layer || pz != z) say("object " + std::to_string(id) + " elsewhere" + at);
-                    }
-                }
-        for (int i = 1; i < ITEM_COUNT; ++i)
-            if (le::get16s(item_ptr(i) + ITEM_LINK) >= 0 && !chained.count(i)) say("item " + std::to_string(i) + " in no chain");
-        for (int n = 0; n < DEVICE_COUNT; ++n)
-            if (le::get16s(device(n) + 10) >= 0 && !chained.count(OBJ_DEVICE + n)) say("device " + std::to_string(n) + " in no chain");
-        for (int m = 0; m < MONSTER_COUNT; ++m)
-            if (le::get16s(bank0.monsters + m * 64 + MI_LINK) >= 0 && !chained.count(OBJ_MONSTER + m))
-                say("monster " + std::to_string(m) + " in no chain");
-
-        // Events: reachable from the owners' bytes through the next bytes.
-        std::set<int> owned;
-        auto own = [&](int first) {
-            for (int e = first; e < EVENT_COUNT && owned.insert(e).second;) e = event(e)[1];
-        };
-        for (int n = 0; n < DEVICE_COUNT; ++n) {
-            const uint8_t* d = device(n);
-            if (le::get16s(d + 10) == -1 || d[1] == DEVICE_WARP) continue;
-            own(d[3]);
-            if (d[1] != DEVICE_KEYHOLE) own(d[4]);
-        }
-        for (int m = 0; m < MONSTER_COUNT; ++m)
-            if (le::get16s(bank0.monsters + m * 64 + MI_LINK) != -1) own(bank0.monsters[m * 64 + MI_DEATH_EVENT]);
-        for (int e = 0; e < EVENT_COUNT; ++e) {
-            const bool used = event(e)[0] != EV_FREE;
-            if (used && !owned.count(e)) say("event " + std::to_string(e) + " owned by nobody");
-            if (!used && owned.count(e)) say("event " + std::to_string(e) + " free but named by an owner");
-        }
-        for (int s = 0; s < QUEUE_SLOTS; ++s)
-            if (event_countdowns()[s] != 255 && event(event_queue()[s])[0] == EV_FREE)
-                say("a free event waits in queue slot " + std::to_string(s));
-
-        // Chest blocks: each one in use belongs to a container in use.
-        for (int k = 1; k < 80; ++k) {
-            if (chest_word(25 * k) == 0) continue;
-            bool found = false;
-            for (int i = 1; i < ITEM_COUNT; ++i)
-                found = found || (item_get16(i, ITEM_DEFINITION) != 0 && item_get16(i, ITEM_CHEST) == 25 * k);
-            if (!found) say("chest block " + std::to_string(k) + " owned by nobody");
-        }
-        // Text walls: each entry in use names a face its cell carries.
-        static const int kSideBit[4] = {1, 8, 2, 4};
-        for (int e = 0; e < TEXT_WALLS; ++e) {
-            const uint8_t* h = text_wall_table + 1 + 3 * e;
-            if (h[0] == 0) continue;
-            const int c = cell(h[1], h[0] & 63, h[2]);
-            if (c < 16 || c > 31 || !(c & kSideBit[h[0] >> 6])) say("text wall " + std::to_string(e) + " on no face");
-        }
-        return out;
+        return editor_test::level_orphans({etc_data.fl, cells.data(), heads.data(), items.data(), devices.data(),
+                                           monsters.data(), events.data(), events.data() + 6400, events.data() + 6656,
+                                           [](int w) { return chest_word(w); }, text_wall_table + 1});
     }
 
     int asked() const { return int(script().menus_asked.size()); }
