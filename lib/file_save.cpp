@@ -97,70 +97,106 @@ bool delete_file(const char* path, std::string& error, std::string* in_the_way) 
     return false;
 }
 
-bool save_whole_file(const char* path, const void* bytes, size_t size, std::string& error,
-                     std::string* in_the_way) {
+bool save_whole_files(const FileToSave* files, size_t count, std::string& error,
+                      std::string* in_the_way) {
     std::string unused;
     std::string& blocker = in_the_way ? *in_the_way : unused;
-    blocker = path;
-    const auto* data = static_cast<const uint8_t*>(bytes);
-    const std::string temp = temp_name_for(path, '~');
-    const std::string aside = temp_name_for(path, '!');
-    const bool exists = pc::dos_exists(path);
-    // DOS replaces no read-only file; set aside by renaming, it could not be deleted after.
-    if (exists && read_only(path)) {
-        error = std::string(path) + " is read-only";
-        return false;
+    struct Names {
+        std::string temp, aside;
+        bool exists;
+    };
+    std::vector<Names> names(count);
+    auto drop_temporaries = [&](size_t upto) {
+        for (size_t i = 0; i < upto; ++i) pc::dos_unlink(names[i].temp.c_str());
+    };
+    // The files set aside so far take their names back; false when one cannot.
+    auto put_back = [&](size_t upto) {
+        bool ok = true;
+        for (size_t i = 0; i < upto; ++i)
+            if (names[i].exists && pc::dos_rename(names[i].aside.c_str(), files[i].path) != 0) {
+                error += "; the old contents of " + std::string(files[i].path) + " are in " +
+                         names[i].aside + ", the new in " + names[i].temp;
+                ok = false;
+            }
+        return ok;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const char* path = files[i].path;
+        names[i] = {temp_name_for(path, '~'), temp_name_for(path, '!'), pc::dos_exists(path)};
+        // DOS replaces no read-only file; set aside by renaming, it could not be deleted after.
+        if (names[i].exists && read_only(path)) {
+            blocker = path;
+            error = std::string(path) + " is read-only";
+            return false;
+        }
     }
-    // A temporary file left by an interrupted save is written over.
-    const int h = pc::dos_creat(temp.c_str());
-    if (h < 0) {
-        blocked(temp, "created", error, blocker);
-        return false;
-    }
-    bool ok = true;
-    for (size_t done = 0; ok && done < size;) {
-        const unsigned chunk = unsigned(std::min<size_t>(kChunk, size - done));
-        ok = pc::dos_write(h, data + done, chunk) == int(chunk);
-        done += chunk;
-    }
-    ok = pc::dos_close(h) == 0 && ok;
-    if (!ok) {
-        pc::dos_unlink(temp.c_str());
-        error = temp + ": the disk is full or the write failed";
-        blocker = temp;
-        return false;
-    }
-    if (save_interrupt_hook && save_interrupt_hook(temp.c_str())) {
-        error = "save interrupted";
-        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& temp = names[i].temp;
+        blocker = files[i].path;
+        // A temporary file left by an interrupted save is written over.
+        const int h = pc::dos_creat(temp.c_str());
+        if (h < 0) {
+            blocked(temp, "created", error, blocker);
+            drop_temporaries(i);
+            return false;
+        }
+        std::string why;
+        bool ok = files[i].write(h, why);
+        ok = pc::dos_close(h) == 0 && ok;
+        if (!ok) {
+            drop_temporaries(i + 1);
+            error = why.empty() ? temp + ": the disk is full or the write failed" : why;
+            blocker = temp;
+            return false;
+        }
+        if (save_interrupt_hook && save_interrupt_hook(temp.c_str())) {
+            error = "save interrupted";
+            return false;
+        }
     }
     // DOS does not rename over a file: the old one is set aside first and removed last. An old
     // copy that an interrupted save set aside is stale while the file itself is there (and may
     // be the only copy while it is not).
-    if (exists) {
-        if (!delete_file(aside.c_str(), error, &blocker)) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!names[i].exists) continue;
+        const char* path = files[i].path;
+        if (!delete_file(names[i].aside.c_str(), error, &blocker)) {
             error += ", and it stands where " + std::string(path) + " is set aside";
-            pc::dos_unlink(temp.c_str());
+            put_back(i);
+            drop_temporaries(count);
             return false;
         }
-        if (pc::dos_rename(path, aside.c_str()) != 0) {
+        if (pc::dos_rename(path, names[i].aside.c_str()) != 0) {
             blocked(path, "renamed", error, blocker);
-            pc::dos_unlink(temp.c_str());
+            put_back(i);
+            drop_temporaries(count);
             return false;
         }
     }
-    if (pc::dos_rename(temp.c_str(), path) != 0) {
-        blocked(temp, "renamed", error, blocker);
-        if (exists && pc::dos_rename(aside.c_str(), path) != 0) {
-            // Neither name can be put back: both copies stay for the user to find.
-            error += "; the old contents are in " + aside + ", the new in " + temp;
-            return false;
-        }
-        pc::dos_unlink(temp.c_str());
+    for (size_t i = 0; i < count; ++i) {
+        if (pc::dos_rename(names[i].temp.c_str(), files[i].path) == 0) continue;
+        blocked(names[i].temp, "renamed", error, blocker);
+        // The files renamed in so far go back to their temporary names, the old ones return.
+        bool ok = true;
+        for (size_t j = 0; j < i; ++j)
+            ok = pc::dos_rename(files[j].path, names[j].temp.c_str()) == 0 && ok;
+        // Neither name can be put back: both copies stay for the user to find.
+        if (!put_back(count) || !ok) return false;
+        drop_temporaries(count);
         return false;
     }
-    // The old copy is writable (the file was) and its directory took the renames.
-    if (exists && pc::dos_unlink(aside.c_str()) != 0)
-        std::fprintf(stderr, "%s is saved, but its old copy %s cannot be deleted\n", path, aside.c_str());
+    // The old copies are writable (the files were) and their directories took the renames.
+    for (size_t i = 0; i < count; ++i)
+        if (names[i].exists && pc::dos_unlink(names[i].aside.c_str()) != 0)
+            std::fprintf(stderr, "%s is saved, but its old copy %s cannot be deleted\n",
+                         files[i].path, names[i].aside.c_str());
     return true;
+}
+
+bool save_whole_file(const char* path, const void* bytes, size_t size, std::string& error,
+                     std::string* in_the_way) {
+    const FileToSave file{path, [&](int handle, std::string&) {
+                              return write_exact(handle, bytes, size);
+                          }};
+    return save_whole_files(&file, 1, error, in_the_way);
 }

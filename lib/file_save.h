@@ -3,6 +3,7 @@
 // renaming only once it is complete; the old file stays until then.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ bool write_exact(int handle, const void* buf, unsigned long n);
 // stopped it (the user can put it right and try again); the old file, if any, is then as it was.
 bool save_whole_file(const char* path, const void* bytes, size_t size, std::string& error,
                      std::string* in_the_way = nullptr);
+
+// One file of a set saved together: its DOS path and the writer of its contents into the open
+// temporary file, false when it could not give them whole (with the reason in error; none
+// given means a write fell short: the disk is full).
+struct FileToSave {
+    const char* path;
+    std::function<bool(int handle, std::string& error)> write;
+};
+// Saves the files together as save_whole_file saves one: each is written whole under its
+// temporary name, and only when all are complete do they take their real names. A failure on
+// the way leaves every one of them as it was.
+bool save_whole_files(const FileToSave* files, size_t count, std::string& error,
+                      std::string* in_the_way = nullptr);
 
 // Deletes a DOS file; true when it is gone (or was never there). False with the error text and
 // in in_the_way the file or directory that keeps it.

@@ -25,6 +25,7 @@ const FileLocEntry EDITOR_FILE_TABLE[] = {
     {"LMAP.DAT", 5, 1},     {"TALEVIEW.EXE", 6, 1}, {"TALECTL.EXE", 1, 1}, {nullptr, 0, 0},
 };
 const FileLocEntry* FILE_TABLE = EDITOR_FILE_TABLE;
+LocatorRules LOCATOR_RULES;
 
 namespace {
 
@@ -59,12 +60,16 @@ bool data_file_present(const char* name) {
 
 // The disk prompt. The screen of the kit shows Johab and the one-byte font; before the graphics
 // screen is up (no Hangul font) only the text screen can show it, in English.
-void ask_for_disk(char drive, uint8_t disk) {
+void ask_for_disk(char drive, uint8_t disk, const char* file) {
+    const char digit = char('0' + disk);
+    int n;
     if (HANGUL)
-        std::snprintf(g_message, sizeof g_message, JOHAB("Drive %c 에 [%c] 번 디스크를 넣어 주십시오."),
-                      drive, '0' + disk);
+        n = std::snprintf(g_message, sizeof g_message, JOHAB("Drive %c 에 [%c] 번 디스크를 넣어 주십시오."),
+                          drive, digit);
     else
-        std::snprintf(g_message, sizeof g_message, "Drive %c: insert disk [%c].", drive, '0' + disk);
+        n = std::snprintf(g_message, sizeof g_message, "Drive %c: insert disk [%c].", drive, digit);
+    if (LOCATOR_RULES.prompt_names_file && n > 0 && size_t(n) < sizeof g_message)
+        std::snprintf(g_message + n, sizeof g_message - size_t(n), " (%s)", file);
     ERRMESS("", 0x203, g_message);
 }
 
@@ -116,7 +121,7 @@ const char* FLFN(char* name) {
         row = row_of(name);
         if (!row) {
             std::snprintf(g_message, sizeof g_message, "filename error! %s", name);
-            ERRMESS("", 0x203, g_message);
+            if (LOCATOR_RULES.report_unknown_names) ERRMESS("", 0x203, g_message);
             std::snprintf(g_path, sizeof g_path, "%s", path);
             return g_path;
         }
@@ -133,7 +138,11 @@ const char* FLFN(char* name) {
             char probe[32];
             std::snprintf(probe, sizeof probe, "%c:%s", drive, row->name);
             pc::DosFind f;
-            while (pc::dos_findfirst(probe, &f, 0) != 0) ask_for_disk(drive, row->disk);
+            while (pc::dos_findfirst(probe, &f, 0) != 0) ask_for_disk(drive, row->disk, row->name);
+            if (LOCATOR_RULES.second_drive_in_path && row->disk == 6 && path[1] != ':') {
+                set(g_path, sizeof g_path, std::snprintf(g_path, sizeof g_path, "%c:%s", drive, path));
+                return g_path;
+            }
         }
         std::snprintf(g_path, sizeof g_path, "%s", path);
         return g_path;

@@ -27,6 +27,16 @@ extern const FileLocEntry EDITOR_FILE_TABLE[];
 // The table FLFN searches; a program with a table of its own points it there.
 extern const FileLocEntry* FILE_TABLE;
 
+// What FLFN does where the table leaves it open; the data editors' rules by default. The party
+// selection's build passes a name without a row quietly (ZK.EXE has none), names the file in its
+// disk prompt and opens a file of the second drive's disk on that drive.
+struct LocatorRules {
+    bool report_unknown_names = true;
+    bool prompt_names_file = false;
+    bool second_drive_in_path = false;
+};
+extern LocatorRules LOCATOR_RULES;
+
 // Goes to the program's own drive and directory and decides floppy mode; first thing at start.
 void SETDISKMODE();
 

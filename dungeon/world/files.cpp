@@ -506,12 +506,14 @@ void load_common_data(SystemState& sys) {
     if (!read_magic_records(h, spell_work)) fail("the spell catalogue is cut short");
 }
 
-void refresh_item_stats() {
+void refresh_item_values(uint8_t* instances, const uint8_t* records, const uint8_t* chests,
+                         bool (*take)(const uint8_t* instance)) {
     for (int i = 1; i < 1024; ++i) {
-        uint8_t* it = item_instances + i * 32;
+        uint8_t* it = instances + i * 32;
         const unsigned def = le::get16(it);
         if (def >= 200) continue;  // a damaged entry names no catalogue slot
-        const uint8_t* rec = item_records + def * 112;
+        if (take && !take(it)) continue;
+        const uint8_t* rec = records + def * 112;
         le::put16(it + 2, le::get16(rec + 69));
         le::put16(it + 4, le::get16(rec + 75));
         le::put16(it + 6, le::get16(rec + 33));
@@ -520,17 +522,19 @@ void refresh_item_stats() {
         le::put16(it + 9, le::get16(rec + 81));
     }
     for (int i = 1; i < 1024; ++i) {
-        uint8_t* it = item_instances + i * 32;
+        uint8_t* it = instances + i * 32;
         const unsigned chest = le::get16(it + 23);
         if (chest == 0 || chest % 25 != 0 || chest > 1975) continue;
         unsigned weight = le::get16(it + 9);
         for (int s = 1; s <= 24; ++s) {
-            const unsigned in = le::get16(chest_slots + 2 * (chest + s));
-            if (in > 0 && in < 1024) weight += le::get16(item_instances + in * 32 + 9);
+            const unsigned in = le::get16(chests + 2 * (chest + s));
+            if (in > 0 && in < 1024) weight += le::get16(instances + in * 32 + 9);
         }
         le::put16(it + 9, uint16_t(weight));
     }
 }
+
+void refresh_item_stats() { refresh_item_values(item_instances, item_records, chest_slots, nullptr); }
 
 // ---- Whole-file writes ---------------------------------------------------------------------
 

@@ -29,6 +29,11 @@ void save_user(int work, SystemState& sys);
 void save_all_data(SystemState& sys);
 void load_common_data(SystemState& sys);
 void refresh_item_stats();
+// The values of the item instances 1..1023 (1024 of 32 bytes) from their ItemRecords (200 of
+// 112 bytes): all of them, or those `take` picks; then every container adds the weights of the
+// instances in its chest block's 24 slots (chests: the 2000-word slot table), in ascending order.
+void refresh_item_values(uint8_t* instances, const uint8_t* records, const uint8_t* chests,
+                         bool (*take)(const uint8_t* instance));
 
 // A level change to level 1..14 (checked: anything else is refused with a message, false).
 bool level_in_range(int level);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dungeon/world/files.h"
 #include "dungeon/world/map.h"
@@ -142,37 +143,38 @@ int ignore_break() { return 1; }
 // Without its fonts the program would run with blank labels and messages: it stops with the
 // text screen back and the name of the font that failed.
 void refuse_without_fonts() {
-    struct Font {
-        const char* name;
-        long size;
-    };
-    static const Font fonts[] = {{"han.fnt", HAN_FONT_SIZE}, {"eng.fnt", ENG_FONT_SIZE}};
-    char text[80];
-    std::snprintf(text, sizeof text, "\aNot enough memory for the fonts");
-    for (const Font& f : fonts) {
-        const int h = pc::dos_open(f.name, 0);
-        if (h < 0) {
-            std::snprintf(text, sizeof text, "\aFile Not Found : %s", f.name);
-            break;
-        }
-        const long n = pc::dos_filelength(h);
-        pc::dos_close(h);
-        if (n < f.size) {
-            std::snprintf(text, sizeof text, "\a%s holds %ld bytes, not %ld", f.name, n, f.size);
-            break;
-        }
-    }
+    const std::string text = font_failure_text();
     system_release(0);
-    stdout_printf("%s\n", text);
+    stdout_printf("%s\n", text.c_str());
     std::exit(1);
 }
 
 }  // namespace
 
+std::string font_failure_text() {
+    struct Font {
+        const char* name;
+        long size;
+    };
+    static const Font fonts[] = {{"han.fnt", HAN_FONT_SIZE}, {"eng.fnt", ENG_FONT_SIZE}};
+    for (const Font& f : fonts) {
+        const int h = pc::dos_open(f.name, 0);
+        if (h < 0) return std::string("\aFile Not Found : ") + f.name;
+        const long n = pc::dos_filelength(h);
+        pc::dos_close(h);
+        if (n < f.size)
+            return "\a" + std::string(f.name) + " holds " + std::to_string(n) + " bytes, not " +
+                   std::to_string(f.size);
+    }
+    return "\aNot enough memory for the fonts";
+}
+
+const char* critical_error_text(int error_code) { return kCriticalText[error_code & 15]; }
+
 int world_critical_error(int error_code, int drive, bool) {
     char text[64];
     std::snprintf(text, sizeof text, "<Drive %c> %s ", 'A' + (drive & 0xFF),
-                  kCriticalText[error_code & 15]);
+                  critical_error_text(error_code));
     _X_WINDOW(3, 21, 52, 24);
     _X_CLRSCR();
     _X_TEXTATTR(10);

@@ -6,6 +6,7 @@
 // while the renderer and the table builders read the pictures of banks 1 and 2.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "dungeon/world/records.h"
 
@@ -85,6 +86,10 @@ const char* find_option(int argc, char** argv, const char* option);
 void enter_program_directory(const char* path);
 
 // DOS critical-error handler: the message in the message window, a key, retry.
+// Why SETFONT failed: the font file missing or short (in the current directory), or memory.
+std::string font_failure_text();
+// The text of a DOS critical-error code, as the handler shows it.
+const char* critical_error_text(int error_code);
 int world_critical_error(int error_code, int drive, bool write);
 
 // Text on standard output (the screen through DOS, and the host terminal).

@@ -53,6 +53,7 @@ protected:
     void TearDown() override {
         unsetenv("ZORVIKDIR");
         DISKMODE = 0;
+        LOCATOR_RULES = {};
         pc::dos_set_drive(0, nullptr);
         pc::dos_set_drive(1, nullptr);
         for (const std::string& d : dirs_) fs::remove_all(d);
@@ -163,6 +164,24 @@ TEST_F(Locator, TheDiskPromptIsKoreanOnTheGraphicsScreenAndEnglishBefore) {
     ASSERT_EQ(g_messages.size(), 2u);
     EXPECT_EQ(g_messages[0], "Drive A: insert disk [1].");
     EXPECT_EQ(g_messages[1], JOHAB("Drive A 에 [1] 번 디스크를 넣어 주십시오."));
+}
+
+// The party selection's rules: a name without a row passes quietly, the disk prompt names the
+// file it waits for, and a file of disk 6 is opened on the second drive.
+TEST_F(Locator, ThePartySelectionsRules) {
+    LOCATOR_RULES = {false, true, true};
+    EXPECT_STREQ(FLFN("zk.exe"), "ZK.EXE");
+    EXPECT_TRUE(g_messages.empty());
+    DISKMODE = 1;
+    DRIVE1 = 0;
+    DRIVE2 = 1;
+    g_disks = {{1, disk({"USER.$$$"})}};
+    EXPECT_STREQ(FLFN("USER.$$$"), "B:USER.$$$");
+    g_disks = {{0, disk({"USER.ORG"})}};
+    EXPECT_STREQ(FLFN("USER.ORG"), "USER.ORG");
+    ASSERT_EQ(g_messages.size(), 2u);
+    EXPECT_EQ(g_messages[0], "Drive B: insert disk [6]. (USER.$$$)");
+    EXPECT_EQ(g_messages[1], "Drive A: insert disk [5]. (USER.ORG)");
 }
 
 }  // namespace
