@@ -103,6 +103,14 @@ const SongDef kSongDefs[] = {
       {"HIHAT1", 0.7f,
        "C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 "
        "C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2 C5:2"}}},
+    {"SELECT", 1, 4, 84.0f,
+     {{"STRINGS1", 0.9f,
+       "D5:6 E5:2 F5:4 A5:4 G5:8 E5:8 F5:6 G5:2 A5:4 D6:4 C6:12 R:4 "
+       "A5:6 G5:2 F5:4 E5:4 D5:8 F5:8 E5:4 D5:4 C#5:4 E5:4 D5:16"},
+      {"BASS1", 0.8f, "D3:16 C3:16 A2:16 A2:16 D3:16 A2:16 A2:16 D3:16"},
+      {"PIANO1", 0.5f,
+       "F4:4 A4:4 F4:4 A4:4 E4:4 G4:4 E4:4 G4:4 F4:4 A4:4 F4:4 A4:4 E4:4 A4:4 E4:4 A4:4 "
+       "F4:4 A4:4 F4:4 A4:4 F4:4 A4:4 F4:4 A4:4 E4:4 G4:4 E4:4 A4:4 F4:4 A4:4 F4:4 A4:4"}}},
 };
 
 void put16(std::vector<uint8_t>& b, uint16_t v) {
@@ -235,6 +243,8 @@ std::vector<uint8_t> make_effect(char letter) {
     double seconds = 0.2, phase = 0, low = 0;
     switch (letter) {
     case 'a': seconds = 0.06; break;  // a switch or keyhole
+    case 'b': seconds = 0.6; break;   // the game starts
+    case 'o': seconds = 0.1; break;   // accepted
     case 'c': seconds = 0.25; break;  // a throw
     case 'g': case 'h': case 'i': seconds = 0.3; break;  // a potion breaking, near to far
     case 'p': seconds = 0.2; break;   // refused
@@ -249,6 +259,13 @@ std::vector<uint8_t> make_effect(char letter) {
         double t = double(i) / kRate, x = 1.0 - t / seconds, v = 0;
         switch (letter) {
         case 'a': v = (std::fmod(t * 1800, 1.0) < 0.5 ? 0.8 : -0.8) * x * x; break;
+        case 'b': {  // three rising notes, the last held
+            const double f = t < 0.12 ? 523 : t < 0.24 ? 659 : 784;
+            phase += f / kRate;
+            v = (std::fmod(phase, 1.0) < 0.5 ? 0.5 : -0.5) * (t < 0.24 ? 1.0 : x / 0.6);
+            break;
+        }
+        case 'o': phase += (1200 + 4000 * t) / kRate; v = std::sin(6.2832 * phase) * 0.7 * x; break;
         case 'c': low += 0.5 * (noise() - low); v = low * 2 * std::sin(3.1416 * t / seconds); break;
         case 'g': case 'h': case 'i':
             phase += (2600 + 900 * std::sin(t * 140)) / kRate;

@@ -8,14 +8,14 @@
 
 namespace starter {
 
-// The songs, by file name without extension.
-inline constexpr const char* KIT_SONGS[] = {"TOWN", "DUNGEON", "BATTLE"};
+// The songs, by file name without extension; SELECT plays while the party is chosen.
+inline constexpr const char* KIT_SONGS[] = {"TOWN", "DUNGEON", "BATTLE", "SELECT"};
 // The song of the first level, where the party starts: its level record and the party's
 // song playing name it (the hall's event changes to DUNGEON.MML).
 inline constexpr char KIT_FIRST_LEVEL_SONG[] = "TOWN.MML";
 static_assert(sizeof KIT_FIRST_LEVEL_SONG <= 13, "a song name field holds 13 bytes");
 // The effect letters written (effect\<letter>1.xev).
-inline constexpr char KIT_EFFECTS[] = "acfghimpqrsxz";
+inline constexpr char KIT_EFFECTS[] = "abcfghimopqrsxz";
 
 std::vector<uint8_t> make_instrument_bank();
 std::string make_instrument_names();  // CR LF lines

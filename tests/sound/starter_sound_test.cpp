@@ -46,7 +46,7 @@ TEST(StarterSound, BankAndNamesGoTogether) {
 TEST(StarterSound, SongsAreTheirRolFilesConverted) {
     std::vector<songcnv::BankName> names;
     ASSERT_TRUE(songcnv::parse_bank_names(text_of(kKit + "/INSTR.NAM"), names));
-    for (const char* song : {"TOWN", "DUNGEON", "BATTLE"}) {
+    for (const char* song : {"TOWN", "DUNGEON", "BATTLE", "SELECT"}) {
         SCOPED_TRACE(song);
         auto rol = read_file(kKit + "/BGM/" + song + ".ROL");
         auto mml = read_file(kKit + "/BGM/" + song + ".MML");
@@ -77,7 +77,7 @@ TEST_F(StarterPlay, SongsPlayOnSeveralChannelsAndEffectsLoad) {
     BgmPlayer p;
     EXPECT_EQ(p.init(), 0);  // KELVO.CFG: 220h, IRQ 5, DMA 1
     ASSERT_EQ(p.enabled, 1);
-    for (const char* song : {"BGM\\TOWN.MML", "BGM\\DUNGEON.MML", "BGM\\BATTLE.MML"}) {
+    for (const char* song : {"BGM\\TOWN.MML", "BGM\\DUNGEON.MML", "BGM\\BATTLE.MML", "BGM\\SELECT.MML"}) {
         SCOPED_TRACE(song);
         chip_log().clear();
         p.play(song);
@@ -90,7 +90,7 @@ TEST_F(StarterPlay, SongsPlayOnSeveralChannelsAndEffectsLoad) {
         EXPECT_GE(keyed.size(), 3u);
     }
     p.stop();
-    for (char c : std::string("afmqrsxz")) {
+    for (char c : std::string("abfmopqrsxz")) {
         SCOPED_TRACE(c);
         auto f = read_file(kKit + "/EFFECT/" + char(c - 'a' + 'A') + "1.XEV");
         EXPECT_GT(f.size(), 32u);
