@@ -383,11 +383,7 @@ void start_up() {
     BOXFILL(0, 0, 639, 199, 0, 0);
     pc::dos_ctrlbrk(ignore_break);
 
-    MOUSE::init();
-    MOUSE::area(0, 0, 639, 199);
-    MOUSE::off();
-    MOUSE::setxy(526, 150);
-    MOUSE::sense(8, 8);
+    mouse_startup();
     MOUSE::add_trap(MS_MOVE, menu_hover);
 
     BGM.init();
@@ -409,11 +405,11 @@ void start_up() {
     const int got = pc::dos_read(h, env, sizeof env);
     pc::dos_close(h);
     std::string error;
-    if (!settings.decode(env, got < 0 ? 0 : size_t(got), error)) fail("\a" + error);
+    if (!settings.decode(env, got < 0 ? 0 : size_t(got), error)) fail("\a" + refusal_of(error));
     std::vector<uint8_t> text;
     if (!read_whole_file(FLFN("PALET.DAT"), text)) fail("\aFile Not Open : PALET.DAT");
     if (!palettes.decode(reinterpret_cast<const char*>(text.data()), text.size(), error))
-        fail("\a" + error);
+        fail("\a" + refusal_of(error));
 
     if (settings.bgm == 0) BGM.play(FLFN("BGM\\SELECT.MML"));
 

@@ -139,6 +139,13 @@ bool ZKENV::decode(const uint8_t* in, size_t size, std::string& error) {
     return false;
 }
 
+std::string refusal_of(std::string error) {
+    const size_t from = error.rfind("PALET.DAT: ", 0) == 0 ? 11 : 0;
+    const size_t cut = error.find(": ", from);
+    if (cut != std::string::npos) error.erase(cut);
+    return error;
+}
+
 // ---- Palette table -------------------------------------------------------------------------
 
 std::string PaletteTable::encode() const {

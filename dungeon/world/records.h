@@ -52,6 +52,10 @@ struct ETC_DATA {
     void decode(const uint8_t* in);    // SIZE bytes
 };
 
+// A codec's message for a damaged file as the reason a program refuses it: what is wrong,
+// without the words on how a program that went on would read it.
+std::string refusal_of(std::string error);
+
 // ---- ZKENV: the settings record, the whole of ZK.ENV ---------------------------------------
 
 struct ZKENV {

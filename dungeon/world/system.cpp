@@ -187,6 +187,14 @@ int world_critical_error(int error_code, int drive, bool) {
 
 // ---- Start-up and shut-down ----------------------------------------------------------------
 
+void mouse_startup() {
+    MOUSE::init();
+    MOUSE::area(0, 0, 639, 199);
+    MOUSE::off();
+    MOUSE::setxy(526, 150);
+    MOUSE::sense(8, 8);
+}
+
 void system_startup() {
     ems_ready = 0;
     if (ems_status() != 0) {
@@ -218,11 +226,7 @@ void system_startup() {
     pc::dos_ctrlbrk(ignore_break);
     pc::dos_set_critical_handler(world_critical_error);
 
-    MOUSE::init();
-    MOUSE::area(0, 0, 639, 199);
-    MOUSE::off();
-    MOUSE::setxy(526, 150);
-    MOUSE::sense(8, 8);
+    mouse_startup();
 
     // RUZBANK.BIN and kelvo.cfg are read from the directory the program was started in.
     BGM.init();

@@ -80,6 +80,9 @@ extern const char* program_path;  // argument 0
 // the exit table's destructor. Called first thing by the program.
 void world_static_construct();
 void system_startup();
+// The mouse over the whole logical screen, tracking off, the pointer on the move pad's centre,
+// speed 8 both ways.
+void mouse_startup();
 void system_release(int keep_screen);
 
 const char* find_option(int argc, char** argv, const char* option);

@@ -44,11 +44,8 @@ void write_stdout(const char* s) { pc::dos_write(1, s, unsigned(std::strlen(s)))
 
 // The codecs' message for a damaged file, which an editor does not start with: what is wrong,
 // without the codec's words on how a program that goes on would read it.
-[[noreturn]] void damaged(std::string error) {
-    const size_t from = error.rfind("PALET.DAT: ", 0) == 0 ? 11 : 0;
-    const size_t cut = error.find(": ", from);
-    if (cut != std::string::npos) error.erase(cut);
-    framework_exit(("\a" + error).c_str(), 1);
+[[noreturn]] void damaged(const std::string& error) {
+    framework_exit(("\a" + refusal_of(error)).c_str(), 1);
 }
 
 int critical_entry(int code, int drive, bool) {

@@ -32,7 +32,9 @@ using testsupport::Script;
 const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/companions/teampick";
 
 // Pointer places: a candidate's portrait and a button of the menu column.
-Script& on_cell(Script& s, int cell) { return s.click(cell_x(cell) + 32, cell_y(cell) + 16); }
+// Each click is given time to be taken before the next: the program looks for presses every
+// 30 ms and keeps the position of the last one only.
+Script& on_cell(Script& s, int cell) { return s.click(cell_x(cell) + 32, cell_y(cell) + 16).wait(100); }
 Script& on_button(Script& s, int row) { return s.click_text(58, row).wait(100); }
 enum { JOIN_ROW = 14, STATUS_ROW = 16, CANCEL_ROW = 18, START_ROW = 20, QUIT_ROW = 23, BACK_ROW = 16 };
 
@@ -269,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"NoSettings", [](const fs::path& k) { remove_file(k / "ZK.ENV"); }, true,
                 "\aFile Not Open : ZK.ENV"},
         Failure{"ShortSettings", [](const fs::path& k) { testsupport::spit(k / "ZK.ENV", std::string("abc")); },
-                true, "ZK.ENV holds 3 bytes"},
+                true, "ZK.ENV holds 3 bytes, not 24\n"},
         Failure{"NoPalette", [](const fs::path& k) { remove_file(k / "PALET.DAT"); }, true,
                 "\aFile Not Open : PALET.DAT"},
         Failure{"DamagedPalette", [](const fs::path& k) { testsupport::spit(k / "PALET.DAT", std::string("1 2 x")); },
-                true, "PALET.DAT: entry 1 is not a number"},
+                true, "PALET.DAT: entry 1 is not a number\n"},
         Failure{"ShortCommon", [](const fs::path& k) { cut(k / "COMMON.DAT", 800000); }, true,
                 "COMMON.DAT is damaged: it ends before the characters"},
         Failure{"NoFont", [](const fs::path& k) { remove_file(k / "han.fnt"); }, true,
