@@ -132,6 +132,100 @@ TEST(CutSprite, ReductionDithersToGrey) {
     EXPECT_EQ(reduce_picture(marks, 64, 23, 0).at(4, 3), 9);  // 4*112/64 = 7, 3*42/23 = 5
 }
 
+// Small sources reduced by hand: output pixel (j, i) samples (j w / W, i h / H), and where the
+// mask of its row parity and column mod 4 is 0 a non-zero sample turns into colour 7.
+TEST(CutSprite, ReductionAgainstHandComputedPixels) {
+    auto from_rows = [](std::initializer_list<const char*> rows) {
+        const int w = int(std::strlen(*rows.begin())), h = int(rows.size());
+        PixelBox b(w, h);
+        int y = 0;
+        for (const char* r : rows) {
+            for (int x = 0; x < w; x++) b.set(x, y, r[x] <= '9' ? r[x] - '0' : r[x] - 'A' + 10);
+            y++;
+        }
+        return b;
+    };
+    const PixelBox ramp = from_rows({"0123456789ABCDEF", "FEDCBA9876543210", "1111111111111111", "0000000000000000"});
+    const PixelBox down = from_rows({"FEDCBA9876543210"});
+    const PixelBox odd = from_rows({"90000", "0A000", "00B00", "000C0", "0000D", "E0000"});
+    struct Case {
+        const char* what;
+        const PixelBox* src;
+        int w, h, size;
+        std::vector<const char*> want;
+    };
+    const Case cases[] = {
+        // Columns 0 2 4 ... of rows 0 and 2; the middle size greys column 3 of even rows and
+        // column 1 of odd ones.
+        {"middle, halved", &ramp, 8, 2, 2, {"02478AC7", "17111711"}},
+        // The far size greys a checkerboard.
+        {"far, halved", &ramp, 8, 2, 3, {"074787C7", "71717171"}},
+        {"near sizes keep every pixel", &ramp, 8, 2, 1, {"02468ACE", "11111111"}},
+        // Colour 0 never turns grey: the last pixel stays 0 under its mask.
+        {"far, colour 0 under the mask", &down, 16, 1, 3, {"F7D7B79777573710"}},
+        // Sizes that do not divide: x = j 5 / 4 (0 1 2 3), y = i 6 / 4 (0 1 3 4); source rows 2
+        // and 5 and column 4 are never sampled.
+        {"far, uneven steps", &odd, 4, 4, 3, {"9000", "0A00", "0007", "0000"}},
+        {"middle, uneven steps", &odd, 4, 4, 2, {"9000", "0700", "0007", "0000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PixelBox got = reduce_picture(*c.src, c.w, c.h, c.size);
+        ASSERT_EQ(got.width, c.w);
+        ASSERT_EQ(got.height, c.h);
+        for (int y = 0; y < c.h; y++) {
+            std::string row;
+            for (int x = 0; x < c.w; x++) row += "0123456789ABCDEF"[got.at(x, y)];
+            EXPECT_EQ(row, c.want[y]) << "row " << y;
+        }
+    }
+}
+
+// A picture with empty borders inside the item's near box: each of the three sprites is cut to
+// the byte columns and rows its pixels reach, at its own size (middle columns j 112 / 64 for
+// j = 12..26 reach 21..45, rows i 42 / 23 for i = 3..16 reach 5..29; far columns j 112 / 40 for
+// j = 8..16, rows i 42 / 16 for i = 2..11).
+TEST(CutSprite, ChainOfAPictureWithEmptyBorders) {
+    PixelBox src(112, 42);
+    for (int y = 5; y <= 30; y++)
+        for (int x = 20; x <= 45; x++) src.set(x, y, 9);
+    const std::vector<uint8_t> chain = build_sprite_chain(src, ITEM_CHAIN);
+    CutSprite s[3];
+    std::string error;
+    ASSERT_TRUE(read_sprite_chain(chain.data(), chain.size(), ITEM_CHAIN, s, error)) << error;
+    struct Case {
+        const char* what;
+        int x_off, y_off, w, h;
+        int first_x, last_x, first_y, last_y;  // the pixels drawn, in the box's own pixels
+    };
+    const Case cases[] = {
+        {"near", 2, 5, 4, 26, 20, 45, 5, 30},
+        {"middle", 1, 3, 3, 14, 12, 26, 3, 16},
+        {"far", 1, 2, 2, 10, 8, 16, 2, 11},
+    };
+    for (int k = 0; k < 3; k++) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(s[k].x_offset, c.x_off);
+        EXPECT_EQ(s[k].y_offset, c.y_off);
+        EXPECT_EQ(s[k].width, c.w);
+        EXPECT_EQ(s[k].height, c.h);
+        EXPECT_EQ(s[k].size(), cut_sprite_size(c.w, c.h));
+        for (int y = 0; y < s[k].height; y++)
+            for (int x = 0; x < 8 * s[k].width; x++) {
+                const int bx = x + 8 * c.x_off, by = y + c.y_off;
+                const bool inside = bx >= c.first_x && bx <= c.last_x && by >= c.first_y && by <= c.last_y;
+                // The reductions grey the pixels their mask turns: (3, even) and (1, odd) in the
+                // middle, the checkerboard (1, even) (0, odd) in the far one.
+                int want = inside ? 9 : 0;
+                if (inside && k == 1 && bx % 4 == (by % 2 ? 1 : 3)) want = 7;
+                if (inside && k == 2 && bx % 2 == (by % 2 ? 0 : 1)) want = 7;
+                ASSERT_EQ(s[k].pixel(x, y), want) << "at " << bx << "," << by;
+            }
+    }
+    EXPECT_EQ(chain.size(), cut_sprite_size(4, 26) + cut_sprite_size(3, 14) + cut_sprite_size(2, 10));
+}
+
 TEST(CutSprite, ChainsOfThreeSizes) {
     struct Case {
         const char* what;
