@@ -185,9 +185,8 @@ long edit_number(int field, long min, long max, long value) {
 }
 
 void choose_kind(EditState& s) {
-    // The menu stands over the pictures; cleared down to the page's last row, never into the
-    // work page behind it.
-    BOXFILL(374, 0, 263, 199, 0, 0);
+    // The menu stands over the pictures.
+    BOXFILL(374, 0, 263, 201, 0, 0);
     static const char* entries1[KIND_OTHER + 2];
     static const char* entries2[8];
     for (int k = 0; k <= KIND_OTHER; ++k) entries1[k] = kKinds[k];

@@ -273,11 +273,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"NegativeAmount", keys({"Enter", "Down", "Down", "Down", "Down", "Down", "Down"}) + text("-300") +
                                        keys({"Enter", "E"}),
                  [](MagicRecord& r) { r.amount = -300; }},
-        // The first typed letter stays as typed: lower case, and in Hangul input its jamo.
-        EditCase{"TypingReplacesTheName", keys({"Enter", "Right"}) + text("gkrtod") + keys({"Enter", "Left", "E"}),
+        // The first typed letter stays as typed: r is ㄱ in Hangul input (R would be ㄲ).
+        EditCase{"TypingReplacesTheName", keys({"Enter", "Right"}) + text("rkdnl") + keys({"Enter", "Left", "E"}),
                  [](MagicRecord& r) {
                      std::memset(r.name, 0, sizeof r.name);
-                     std::strcpy(r.name, JOHAB("학생"));
+                     std::strcpy(r.name, JOHAB("가위"));
                  }},
         EditCase{"EnglishNameAfterTheToggle", keys({"Enter", "Down", "Enter", "End", "S-Space"}) + text(" ok") +
                                                   keys({"Enter", "Up", "E"}),
@@ -310,11 +310,9 @@ TEST_F(MagicEditor, PagingPastTheLastRowStays) {
                  [](MagicRecord& r) { r.mp = 3; });
 }
 
-// A B1 picture loaded into page 1 and a cell of it taken: the symbol is the cell's pixels, its
-// colour the first non-zero pixel's.
-TEST_F(MagicEditor, SymbolFromACellOfAB1Picture) {
-    // Cell 21 (x 32, logical row 16): a diagonal of colour 9 from (3, 0), and one pixel of
-    // colour 4 at (23, 11); the first pixel found is the diagonal's.
+// PICS\CELLS.B1 (with .R1 .G1 .E1): in cell 21 (x 32, logical row 16) a diagonal of colour 9
+// from (3, 0) and one pixel of colour 4 at (23, 11); one pixel of colour 2 at (0, 0).
+void write_cells_picture(const fs::path& kit) {
     std::vector<std::vector<uint8_t>> planes(4, std::vector<uint8_t>(32000, 0));
     auto set = [&](int x, int y, int colour) {
         for (int p = 0; p < 4; ++p)
@@ -322,14 +320,21 @@ TEST_F(MagicEditor, SymbolFromACellOfAB1Picture) {
     };
     for (int i = 0; i < 12; ++i) set(32 + 3 + i, 16 + i, 9);
     set(32 + 23, 16 + 11, 4);
-    set(0, 0, 2);  // outside the cell
+    set(0, 0, 2);
     fs::create_directories(kit / "PICS");
     const char* ext[4] = {"B1", "R1", "G1", "E1"};
     for (int p = 0; p < 4; ++p) spit(kit / "PICS" / (std::string("CELLS.") + ext[p]), planes[p]);
-    // The chooser lists the drives, .. and the kit's directories; PICS is the eighth entry.
-    const std::string script = keys({"Enter", "Right", "Right", "Enter", "B", "Down", "Down", "Right", "Enter", "Down"}) +
-                               shot("b1_chooser") + keys({"Enter"}) + shot("cell_picker") +
-                               keys({"Right", "Down", "Enter", "E"});
+}
+// From the edit screen's symbol field: B, the picture chosen in the chooser (the drives, ..
+// and the kit's directories, PICS the eighth entry; then the drives, .. and CELLS.B1).
+const std::string kLoadCells = keys({"B", "Down", "Down", "Right", "Enter", "Down"});
+
+// A B1 picture loaded into page 1 and a cell of it taken: the symbol is the cell's pixels, its
+// colour the first non-zero pixel's (the diagonal's).
+TEST_F(MagicEditor, SymbolFromACellOfAB1Picture) {
+    write_cells_picture(kit);
+    const std::string script = keys({"Enter", "Right", "Right", "Enter"}) + kLoadCells + shot("b1_chooser") +
+                               keys({"Enter"}) + shot("cell_picker") + keys({"Right", "Down", "Enter", "E"});
     expect_spell(script, 0, [](MagicRecord& r) {
         std::memset(r.symbol, 0, sizeof r.symbol);
         for (int i = 0; i < 12; ++i) r.symbol[i * 3 + (3 + i) / 8] |= uint8_t(0x80 >> ((3 + i) % 8));
