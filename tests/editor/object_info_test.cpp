@@ -204,11 +204,12 @@ TEST_F(Viewer, ChainPages) {
 struct Shown {
     std::string title;
     int back, next;
+    std::string line;  // the first 17 bytes of row 4 from column 5
 };
 std::vector<Shown> shown;
 std::deque<int> viewer_answers;
 int viewer_choose(int default_result, const MenuButton* menu) {
-    shown.push_back({panel_title, chain_viewer_menu[0].enabled, chain_viewer_menu[1].enabled});
+    shown.push_back({panel_title, chain_viewer_menu[0].enabled, chain_viewer_menu[1].enabled, screen_text(5, 4, 17)});
     EXPECT_EQ(menu, chain_viewer_menu);
     EXPECT_EQ(default_result, 2);
     if (viewer_answers.empty()) return default_result;
@@ -234,6 +235,19 @@ TEST_F(Viewer, PagingThroughAChainOfThree) {
     }
     // The last page shown before leaving was the second.
     EXPECT_EQ(screen_text(5, 4, 13), "             ") << "the left panel is cleared on leaving";
+}
+
+TEST_F(Viewer, ARingEndsWithItsWayBackAndNoNextPage) {
+    link({3, 8}, 3);
+    shown.clear();
+    viewer_answers = {1, 1, 1};
+    editor_dialogs.choose = viewer_choose;
+    view_event_chain(3);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2].title, std::string(JOHAB("이벤트    No. 3")));
+    EXPECT_EQ(shown[2].line, JOHAB("처음으로 돌아간다"));
+    EXPECT_EQ(shown[2].next, 0) << "no page after the way back";
+    EXPECT_EQ(shown[3].title, shown[2].title) << "next does nothing there";
 }
 
 TEST_F(Viewer, NoChain) {
