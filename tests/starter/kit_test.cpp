@@ -530,7 +530,17 @@ TEST_F(StarterKit, CommonDataRegions) {
     std::vector<uint8_t> user = file("USER.ORG");
     for (int k = 0; k < 4; k++)
         EXPECT_EQ(std::memcmp(&f[CHARACTERS.offset + k * 3072], &user[k * 3072], 3072), 0) << k;
+    // Twenty, as a real game's selection screen has them: each with a portrait of its own, names,
+    // likes, dislikes and a profile, every text whole inside its field (no two-byte code cut).
+    auto whole = [](const char* text, size_t size) {
+        const size_t n = strnlen(text, size);
+        if (n == 0 || n == size) return false;
+        for (size_t i = 0; i < n; i += uint8_t(text[i]) >= 0x80 ? 2 : 1)
+            if (uint8_t(text[i]) >= 0x80 && i + 1 >= n) return false;
+        return true;
+    };
     int candidates = 0;
+    std::set<std::vector<uint8_t>> faces;
     for (int k = 0; k < CHARACTER_SLOTS; k++) {
         Charctor c;
         read_charctor(&f[CHARACTERS.offset + k * 3072], c);
@@ -538,8 +548,15 @@ TEST_F(StarterKit, CommonDataRegions) {
             candidates++;
             EXPECT_GT(c.prm[PRM_WT].nw, 0) << k;
         }
+        for (auto [text, size] : {std::pair<const char*, size_t>{c.name, sizeof c.name}, {c.fname, sizeof c.fname},
+                                  {c.ename, sizeof c.ename}, {c.efname, sizeof c.efname}, {c.obj1, sizeof c.obj1},
+                                  {c.obj2, sizeof c.obj2}, {c.prof, Charctor::PROF_LINE}})
+            EXPECT_TRUE(whole(text, size)) << "candidate " << k << ": " << text;
+        EXPECT_GT(c.prm[PRM_MHP].nw, 0) << k;
+        faces.insert(std::vector<uint8_t>(c.face, c.face + sizeof c.face));
     }
-    EXPECT_GE(candidates, 4);
+    EXPECT_EQ(candidates, CHARACTER_SLOTS);
+    EXPECT_EQ(faces.size(), size_t(CHARACTER_SLOTS));
 
     // What the system-picture installer would make of DAT/SYSGRP.* is what the file holds.
     SystemPlanes planes;
