@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev
-          zlib1g-dev unifont console-setup-linux libadplug-dev xvfb xauth)
+          zlib1g-dev unifont console-setup-linux libadplug-dev xvfb xauth netpbm imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,23 +13,24 @@ uint8_t sheet_byte(const SystemPlanes& s, int p, int x, int y) {
     return at < s.plane[p].size() ? s.plane[p][at] : 0;
 }
 
-// Plane after plane, every other row from y.
-void plane_order(const SystemPlanes& s, int x, int y, int w, int h, std::vector<uint8_t>& out) {
+// The installer's three packings. Plane after plane, every other row from y.
+void CV1(const SystemPlanes& s, int x, int y, int w, int h, std::vector<uint8_t>& out) {
     for (int p = 0; p < 4; p++)
         for (int r = 0; r < h / 2; r++)
             for (int c = 0; c < w / 8; c++) out.push_back(sheet_byte(s, p, x + 8 * c, y + 2 * r));
 }
 
 // Row after row, the four plane bytes of each column together.
-void interleaved(const SystemPlanes& s, int x, int y, int w, int h, std::vector<uint8_t>& out) {
+void CV2(const SystemPlanes& s, int x, int y, int w, int h, std::vector<uint8_t>& out) {
     for (int r = 0; r < h / 2; r++)
         for (int c = 0; c < w / 8; c++)
             for (int p = 0; p < 4; p++) out.push_back(sheet_byte(s, p, x + 8 * c, y + 2 * r));
 }
 
-void hand_cell(const SystemPlanes& s, SheetCell cell, std::vector<uint8_t>& out) {
+// A 24 x 12 hand icon of the sheet, plane after plane.
+void CV3(const SystemPlanes& s, SheetCell cell, std::vector<uint8_t>& out) {
     SheetCell at = hand_sheet_cell(cell.x, cell.y);
-    plane_order(s, at.x, at.y, 24, 24, out);
+    CV1(s, at.x, at.y, 24, 24, out);
 }
 
 }  // namespace
@@ -40,26 +41,26 @@ std::vector<RegionWrite> system_picture_writes(const SystemPlanes& s) {
     w[0].offset = INTERFACE_PICTURES.offset;
     for (int base : {432, 16}) {  // normal buttons on the screen, pressed ones in the view
         int top = base == 432 ? 192 : 16;
-        for (int i = 0; i < 12; i++) interleaved(s, base + 32 * (i % 6), top + 32 * (i / 6), 32, 32, a);
-        interleaved(s, base, base == 432 ? 256 : 80, 192, 32, a);
-        interleaved(s, base, base == 432 ? 352 : 176, 192, 32, a);
+        for (int i = 0; i < 12; i++) CV2(s, base + 32 * (i % 6), top + 32 * (i / 6), 32, 32, a);
+        CV2(s, base, base == 432 ? 256 : 80, 192, 32, a);
+        CV2(s, base, base == 432 ? 352 : 176, 192, 32, a);
         for (int i = 0; i < 6; i++)
-            interleaved(s, base + 64 * (i % 3), (base == 432 ? 288 : 112) + 32 * (i / 3), 64, 32, a);
+            CV2(s, base + 64 * (i % 3), (base == 432 ? 288 : 112) + 32 * (i / 3), 64, 32, a);
     }
-    for (int i = 0; i < 5; i++) interleaved(s, 16 + 32 * i, 208, 32, 32, a);
-    for (int i = 0; i < 5; i++) interleaved(s, 16 + 32 * i, 240, 32, 32, a);
-    plane_order(s, 560, 16, 64, 64, a);
-    hand_cell(s, HAND_CELL_0_SOURCE, a);
+    for (int i = 0; i < 5; i++) CV2(s, 16 + 32 * i, 208, 32, 32, a);
+    for (int i = 0; i < 5; i++) CV2(s, 16 + 32 * i, 240, 32, 32, a);
+    CV1(s, 560, 16, 64, 64, a);
+    CV3(s, HAND_CELL_0_SOURCE, a);
 
     w[1].offset = HAND_GRAPHICS.offset + 200 * HAND_GRAPHIC_SIZE;
-    for (SheetCell c : SYSTEM_HAND_SOURCES) hand_cell(s, c, w[1].bytes);
+    for (SheetCell c : SYSTEM_HAND_SOURCES) CV3(s, c, w[1].bytes);
     for (int p = 0; p < 4; p++)
         for (int r = 0; r < 400; r += 2)
             for (int c = 0; c < 80; c++) w[1].bytes.push_back(sheet_byte(s, p, 8 * c, r));
 
     w[2].offset = COMPASS_PICTURES.offset;
-    for (int i = 0; i < 4; i++) plane_order(s, 16 + 64 * i, 320, 64, 64, w[2].bytes);
-    hand_cell(s, CURSOR_SOURCE, w[2].bytes);
+    for (int i = 0; i < 4; i++) CV1(s, 16 + 64 * i, 320, 64, 64, w[2].bytes);
+    CV3(s, CURSOR_SOURCE, w[2].bytes);
     return w;
 }
 

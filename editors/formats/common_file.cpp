@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/file_save.h"
 #include "lib/johab.h"
 #include "platform/dos.h"
 
@@ -31,6 +32,68 @@ bool write_common_region(const char* path, const CommonRegion& region, uint32_t 
         at += n;
     }
     return pc::dos_close(h) == 0 && ok;
+}
+
+namespace {
+
+// Whether [from, to) lies in the union of the regions.
+bool covered(uint32_t from, uint32_t to, std::initializer_list<CommonRegion> regions) {
+    while (from < to) {
+        bool moved = false;
+        for (const CommonRegion& r : regions)
+            if (r.offset <= from && from < r.end()) {
+                from = r.end();
+                moved = true;
+            }
+        if (!moved) return false;
+    }
+    return true;
+}
+
+bool put_bytes(int handle, uint32_t offset, const std::vector<uint8_t>& bytes) {
+    if (pc::dos_lseek(handle, long(offset), 0) != long(offset)) return false;
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned n = unsigned(std::min<size_t>(bytes.size() - at, 32768));
+        if (pc::dos_write(handle, bytes.data() + at, n) != int(n)) return false;
+        at += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_common_runs(int handle, const std::vector<RegionWrite>& runs,
+                       std::initializer_list<CommonRegion> regions, std::string& error) {
+    const long length = pc::dos_filelength(handle);
+    std::vector<RegionWrite> before;
+    for (const RegionWrite& w : runs) {
+        const uint32_t end = w.offset + uint32_t(w.bytes.size());
+        if (!covered(w.offset, end, regions)) {
+            error = "the bytes at " + std::to_string(w.offset) + " are not the program's to write";
+            return false;
+        }
+        if (length < long(end)) {
+            error = "COMMON.DAT holds " + std::to_string(length) + " bytes, too few to reach " +
+                    std::to_string(end) + ": it is not the kit's";
+            return false;
+        }
+        RegionWrite old{w.offset, std::vector<uint8_t>(w.bytes.size())};
+        if (pc::dos_lseek(handle, long(w.offset), 0) != long(w.offset) ||
+            !read_exact(handle, old.bytes.data(), unsigned(old.bytes.size()))) {
+            error = "COMMON.DAT cannot be read";
+            return false;
+        }
+        before.push_back(std::move(old));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (put_bytes(handle, runs[i].offset, runs[i].bytes)) continue;
+        error = "a write into COMMON.DAT failed (the disk is full or cannot be written)";
+        bool restored = true;
+        for (size_t k = 0; k <= i; ++k) restored = put_bytes(handle, before[k].offset, before[k].bytes) && restored;
+        error += restored ? "; what it held is put back" : "; what it held could not all be put back";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace formats

@@ -5,6 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "editors/formats/common_dat.h"
 
@@ -23,5 +26,13 @@ int open_common_retrying(const char* path, void (*tell)(const char* message));
 // write or close fails.
 bool write_common_region(const char* path, const CommonRegion& region, uint32_t offset,
                          const void* bytes, size_t size);
+
+// Runs of bytes written into the open file at `handle`, each after one seek, every write
+// checked. A run may cover neighbouring regions, as long as all of them are among `regions`;
+// the file must already reach the end of every run (it is never made longer). Before the first
+// write the bytes there are read, and a write that fails puts them back: false with the reason
+// in `error`, the file then as it was (unless putting back failed too, which `error` says).
+bool write_common_runs(int handle, const std::vector<RegionWrite>& runs,
+                       std::initializer_list<CommonRegion> regions, std::string& error);
 
 }  // namespace formats
