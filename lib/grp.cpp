@@ -12,6 +12,8 @@
 // The dungeon program's build (lib/text.h) always draws into page 0, keeping the second page for
 // its pictures, and leaves out the routines it has no use for.
 extern int16_t DUNGEON_BUILD;
+// The demo viewer's build changes pages at the start of a vertical retrace.
+extern int16_t VIEWER_BUILD;
 
 uint8_t GDISP = 0;
 uint8_t GACTI = 0;
@@ -291,6 +293,8 @@ void GRPMODE200(int page) {
 }
 
 void GRPPAGE(int disp, int act) {
+    // Waited for with interrupts on: the music and the mouse go on meanwhile.
+    if (VIEWER_BUILD) WAIT_GDC();
     pc::InterruptGuard guard;
     pc::outport(0x3D4, uint16_t(0x0C | uint8_t(disp << 7) << 8));
     GDISP = uint8_t(disp);

@@ -2,6 +2,9 @@
 #include "lib/mouse.h"
 
 #include <cstring>
+
+#include "lib/grp.h"
+#include "lib/text.h"
 #include <utility>
 
 #include "platform/cpu.h"
@@ -48,6 +51,14 @@ bool del_busy = false;
 bool handler_busy = false;
 
 constexpr uint16_t kVram = 0xA000;  // the cursor lives on page 0 whatever page is drawn into
+
+// The demo viewer's build draws the cursor on the page being drawn into, one physical row a
+// cursor row, and erases it when it stops.
+bool viewer() { return VIEWER_BUILD != 0; }
+uint16_t cursor_segment() { return viewer() ? VSEG_ : kVram; }
+// Physical row of cursor row i's even (half 0) or odd row.
+int cursor_row(int y, int i, int half) { return viewer() ? y + i : 2 * (y + i) + half; }
+int cursor_halves() { return viewer() ? 1 : 2; }
 
 int16_t clamp16(int v, int lo, int hi) { return int16_t(v < lo ? lo : v > hi ? hi : v); }
 
@@ -153,6 +164,7 @@ void MOUSE::set_mouse_handler(uint16_t mask, pc::MouseUserHandler handler, int k
 
 void MOUSE::stop() {
     pc::InterruptGuard guard;
+    if (viewer()) del();
     set_mouse_handler(old_mask, old_handler, 1);
 }
 
@@ -366,10 +378,10 @@ void ZKMOUSE::_put(int x, int y) {
                 map_mask(uint8_t(1 << p));
                 gc(4, uint8_t(p));
                 uint8_t pic = shifted(msdata + 36 * p + 3 * i, j, s);
-                for (int half = 0; half < 2; ++half) {
-                    uint16_t off = uint16_t((2 * (y + i) + half) * 80 + x / 8 + j);
+                for (int half = 0; half < cursor_halves(); ++half) {
+                    uint16_t off = uint16_t(cursor_row(y, i, half) * 80 + x / 8 + j);
                     // The read loads the latches, so pixels outside the shape keep their colour.
-                    msback[p][i][half][j] = pc::rmwb(kVram, off, pic);
+                    msback[p][i][half][j] = pc::rmwb(cursor_segment(), off, pic);
                 }
             }
         }
@@ -388,9 +400,9 @@ void ZKMOUSE::_del() {
         map_mask(uint8_t(1 << p));
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < bytes; ++j)
-                for (int half = 0; half < 2; ++half) {
-                    uint16_t off = uint16_t((2 * (y + i) + half) * 80 + x / 8 + j);
-                    pc::pokeb(kVram, off, msback[p][i][half][j]);
+                for (int half = 0; half < cursor_halves(); ++half) {
+                    uint16_t off = uint16_t(cursor_row(y, i, half) * 80 + x / 8 + j);
+                    pc::pokeb(cursor_segment(), off, msback[p][i][half][j]);
                 }
     }
     map_mask(0x0F);

@@ -24,6 +24,7 @@ uint8_t* YUL_SCR_BUF = static_shadow;
 
 int16_t DUNGEON_BUILD = 0;
 int16_t TEXT_OPAQUE = 0;
+int16_t VIEWER_BUILD = 0;
 
 namespace {
 
@@ -100,8 +101,9 @@ void put_one_byte(uint8_t c) {
     one_byte_glyph(c, bits, false);
     BOB bob{8, 16, bits, 0};
     draw_console_glyph(&bob);
-    set_cell(YUL_TEXT_X / 8, YUL_TEXT_Y / 16, c, 0, uint8_t(YUL_TEXT_ATTR >> 8),
-             uint8_t(YUL_TEXT_COLOR));
+    if (!VIEWER_BUILD)
+        set_cell(YUL_TEXT_X / 8, YUL_TEXT_Y / 16, c, 0, uint8_t(YUL_TEXT_ATTR >> 8),
+                 uint8_t(YUL_TEXT_COLOR));
     YUL_TEXT_X += 8;
 }
 
@@ -110,10 +112,12 @@ void put_two_byte(uint8_t lead, uint8_t second) {
     MAKEHANGUL(unsigned(lead) << 8 | second, bits);
     BOB bob{16, 16, bits, 0};
     draw_console_glyph(&bob);
-    int col = YUL_TEXT_X / 8, row = YUL_TEXT_Y / 16;
-    uint8_t flags = uint8_t(YUL_TEXT_ATTR >> 8), colour = uint8_t(YUL_TEXT_COLOR);
-    set_cell(col, row, lead, 1, flags, colour);
-    set_cell(col + 1, row, second, 1, flags, colour);
+    if (!VIEWER_BUILD) {
+        int col = YUL_TEXT_X / 8, row = YUL_TEXT_Y / 16;
+        uint8_t flags = uint8_t(YUL_TEXT_ATTR >> 8), colour = uint8_t(YUL_TEXT_COLOR);
+        set_cell(col, row, lead, 1, flags, colour);
+        set_cell(col + 1, row, second, 1, flags, colour);
+    }
     YUL_TEXT_X += 16;
 }
 
@@ -264,6 +268,7 @@ void _X_WINDOW(int left, int top, int right, int bottom) {
     YUL_WIN_SY = int16_t((top - 1) * 16);
     YUL_WIN_EX = int16_t((right - 1) * 8);
     YUL_WIN_EY = int16_t((bottom - 1) * 16);
+    if (VIEWER_BUILD) return;
     YUL_TEXT_X = YUL_WIN_SX;
     YUL_TEXT_Y = YUL_WIN_SY;
 }
@@ -278,6 +283,7 @@ void _X_GOTOXY(int x, int y) {
 
 void _X_CLRSCR() {
     if (DUNGEON_BUILD) return text_dungeon::clrscr();
+    if (VIEWER_BUILD) return GRPCLS(0);
     // Colour 0 whatever the text background: the window is cleared, not painted.
     __O_BOXFILL(YUL_WIN_SX, YUL_WIN_SY, YUL_WIN_EX + 7 - YUL_WIN_SX, YUL_WIN_EY + 15 - YUL_WIN_SY,
                 0);
@@ -346,6 +352,11 @@ void _X_UP_SCROLL() {
 
 void _X_PUTCH(unsigned c) {
     c &= 0xFFFF;
+    if (VIEWER_BUILD) {
+        if (c == 0) return put_one_byte(0);  // NUL as a character: the string form would be empty
+        const char s[3] = {char(c > 255 ? c >> 8 : c), char(c > 255 ? c & 0xFF : 0), 0};
+        return PUT(s);
+    }
     if (c == 7) {
         std::fputc('\a', stdout);
         std::fflush(stdout);
@@ -383,6 +394,7 @@ void _X_PUTCH(unsigned c) {
 }
 
 void _X_CPUTS(const char* s) {
+    if (VIEWER_BUILD) return PUT(s);
     bool cursor_off = DUNGEON_BUILD && text_dungeon::hide_mouse();
     for (int i = 0; s[i];) {
         uint8_t b = uint8_t(s[i]);
@@ -399,17 +411,23 @@ void _X_CPUTS(const char* s) {
 
 int _x_cprintf(const char* format, ...) {
     char buf[640];
+    // The viewer formats into 256 bytes.
+    const size_t size = VIEWER_BUILD ? 256 : sizeof buf;
     va_list ap;
     va_start(ap, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, ap);
+    int n = std::vsnprintf(buf, size, format, ap);
     va_end(ap);
     if (n < 0) return n;
+    if (VIEWER_BUILD) {
+        PUT(buf);
+        return n < int(size) ? n : int(size) - 1;
+    }
     _X_CPUTS(buf);
     return n < int(sizeof buf) ? n : int(sizeof buf) - 1;
 }
 
 void TEXTKANJI(int mode) {
-    YUL_TEXT_KANJI = int16_t(mode);
+    if (!VIEWER_BUILD) YUL_TEXT_KANJI = int16_t(mode);
     PUT = mode == 1 ? _PUTKANJI : _PUTNOKANJI;
 }
 

@@ -82,6 +82,15 @@ void hangul_glyph_offsets(unsigned code, int offsets[3]);
 extern int16_t DUNGEON_BUILD;
 extern int16_t TEXT_OPAQUE;  // while non-zero, console text is drawn opaque
 
+// The demo viewer's reduced build: no shadow and no control codes. _X_WINDOW sets the corners
+// without moving the cursor, _X_CLRSCR clears the whole drawn page, _PUTKANJI and _PUTNOKANJI
+// draw opaque at the cursor and move it on, _X_PUTCH draws any character (13 and 10 too) with
+// no wrap or scroll, _X_CPUTS and _x_cprintf (255 characters at most) pass the whole text to
+// PUT, TEXTKANJI only chooses PUT; GRPPAGE waits for the vertical retrace; the mouse cursor is
+// drawn on the drawn page, one physical row a cursor row, and MOUSE::stop erases it. The
+// viewer sets VIEWER_BUILD before SETFONT.
+extern int16_t VIEWER_BUILD;
+
 // Loads from an open DOS file straight into video memory (dungeon build): count bytes to seg:off
 // under the map mask planes; a 640 x 200 four-plane picture (16000 bytes a plane) line-doubled
 // onto page 0.

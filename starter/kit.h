@@ -50,6 +50,12 @@ bool write_user(const std::string& dir, std::string& error);
 bool level_graphics_bytes(int file_index, std::vector<uint8_t>& file, std::string& error);  // 0: S01, 1: S02
 bool write_level_graphics(const std::string& dir, std::string& error);
 
+// The story scene that the first level's hall plays (scene digit 1): DEMO\DEMO_01.DAT with its
+// picture (DEMO_01.B1 ... .E1 and DEMO_01.RGB) and song.
+inline constexpr int KIT_SCENE_DEMO = 1;
+inline constexpr char KIT_SCENE_SONG[] = "BATTLE.MML";
+bool write_demo_scene(const std::string& dir, std::string& error);
+
 // Everything above, in the order the files depend on each other.
 bool write_kit(const std::string& dir, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "dungeon/world/palette_state.h"
 
 #include "dungeon/world/system.h"
+#include "lib/demo_palette.h"
 #include "lib/grp.h"
 #include "platform/memory.h"
 
@@ -62,10 +63,11 @@ int palette_get_level() { return palette_state.level; }
 
 void palette_export() {
     const PaletteState& p = palette_state;
+    uint8_t rgb[48];
     for (int i = 0; i < 16; ++i) {
-        const uint16_t off = uint16_t(PALETTE_EXPORT_OFF + 3 * i);
-        pc::pokeb(PALETTE_EXPORT_SEG, off, uint8_t(p.applied_red[i]));
-        pc::pokeb(PALETTE_EXPORT_SEG, uint16_t(off + 1), uint8_t(p.applied_green[i]));
-        pc::pokeb(PALETTE_EXPORT_SEG, uint16_t(off + 2), uint8_t(p.applied_blue[i]));
+        rgb[3 * i] = uint8_t(p.applied_red[i]);
+        rgb[3 * i + 1] = uint8_t(p.applied_green[i]);
+        rgb[3 * i + 2] = uint8_t(p.applied_blue[i]);
     }
+    put_demo_palette(rgb);
 }

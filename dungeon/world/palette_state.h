@@ -20,11 +20,11 @@ static_assert(sizeof(PaletteState) == 244);
 
 extern PaletteState palette_state;
 
-// Where palette_export leaves the 16 applied colours (red, green, blue each): ABFF:FFD0.
-constexpr uint16_t PALETTE_EXPORT_SEG = 0xABFF, PALETTE_EXPORT_OFF = 0xFFD0;
-
 void palette_set_colour(int index, int r, int g, int b);
 void palette_apply_bank(int bank);
 void palette_set_level(int level);
 int palette_get_level();
+// The 16 applied colours into the demo palette slot (lib/demo_palette.h), where the demo viewer
+// of a story scene takes its start palette. (ABFF:FFD0, the address first meant for it, lies
+// outside the 640 x 400 mode's video window: what is written there reaches no viewer.)
 void palette_export();

@@ -1,8 +1,10 @@
 // A story scene end to end, as a user plays it in zke on the starter kit, headless: the party
 // opens the corridor's door with the stone, walks into the hall and pushes the scene's switch;
 // zke writes its work files and overlays itself with the demo controller (the stand-in, placed
-// beside it), which shows the scene and starts zke again with "-$"; the party stands where it
-// was, the level as it was left, and the event the scene queued runs after the return.
+// beside it), which plays the starter scene DEMO\DEMO_01.DAT through the demo viewer (its text
+// page, then its picture, a key going on from each) and starts zke again with "-$"; the party
+// stands where it was, the level as it was left, and the event the scene queued runs after the
+// return.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,10 +44,11 @@ void walk_to_the_scene_switch(Script& s) {
     s.keys({"Left", "Up", "Up", "Up", "Up", "Up", "Right"}).wait(500);
 }
 
-// The switch ahead pushed; the stand-in shows the scene for a second, then zke is back.
-void push_the_switch(Script& s, const fs::path& scene_png, const fs::path& back_png) {
-    s.click(216, 55).wait(300).shot(scene_png);
-    s.wait(2500).shot(back_png);
+// The switch ahead pushed: the scene's text page, a key, its picture, a key, and zke is back.
+void push_the_switch(Script& s, const fs::path& text_png, const fs::path& picture_png, const fs::path& back_png) {
+    s.click(216, 55).wait(300).shot(text_png);
+    s.keys({"Space"}).wait(4000).shot(picture_png);
+    s.keys({"Space"}).wait(2500).shot(back_png);
 }
 
 // What the hand-over left in the work files: the first level and the party.
@@ -82,6 +85,7 @@ struct SceneFixture : testsupport::ZkeRun {
     void SetUp() override {
         ZkeRun::SetUp();
         testsupport::place_program(kit, "talectl");
+        testsupport::place_program(kit, "taleview");
     }
     int run(const std::string& script, const std::string& args = "", const std::string& settings = "") {
         return ZkeRun::run(script + "quit\n", 120, args, settings);
@@ -129,28 +133,32 @@ TEST_F(SceneFixture, TheSceneSwitchHandsOverAndZkeComesBackWhereItWas) {
     Script first;
     walk_to_the_scene_switch(first);
     first.shot(shot("switch_ahead"));
-    push_the_switch(first, shot("scene"), shot("back"));
+    push_the_switch(first, shot("scene_text"), shot("scene_picture"), shot("back"));
     const fs::path wav = root / "first.wav";
     ASSERT_EQ(run(first.text, "", "KIT_WAV='" + wav.string() + "'"), 0)
         << testsupport::slurp_text(root / "out.txt");
     expect_screen("switch_ahead", "switch_ahead");
-    expect_screen("scene", "scene");
+    expect_screen("scene_text", "scene_text");
+    expect_screen("scene_picture", "scene_picture");
     expect_screen("back", "back");
 
-    // The music stops before the hand-over, so the stand-in's second is silent, no note held
-    // on; the song plays again once zke is back.
+    // The music stops before the hand-over, no note held on; the scene's song plays once the
+    // viewer's opening fade is over, and stops before zke is back with its own.
     testsupport::Wav mix;
     ASSERT_TRUE(testsupport::parse_wav(testsupport::slurp(wav), mix)) << wav;
-    size_t longest = 0, end = 0;
-    for (size_t i = 0, run_length = 0; i < mix.samples.size(); ++i) {
-        run_length = mix.samples[i] == 0 ? run_length + 1 : 0;
-        if (run_length > longest) longest = run_length, end = i;
+    std::vector<std::pair<double, double>> silences;  // from, to in seconds, half a second or more
+    for (size_t i = 0, start = 0; i <= mix.samples.size(); ++i) {
+        if (i < mix.samples.size() && mix.samples[i] == 0) continue;
+        if (i - start >= mix.rate / 2) silences.emplace_back(double(start) / mix.rate, double(i) / mix.rate);
+        start = i + 1;
     }
-    EXPECT_GT(double(longest) / mix.rate, 0.9);
-    EXPECT_LT(double(longest) / mix.rate, 1.5);
-    const double back_at = double(end) / mix.rate;
-    EXPECT_GT(testsupport::rms(mix, back_at, back_at + 1.0), 1000.0);
-
+    ASSERT_EQ(silences.size(), 1u) << "one silence, the viewer's opening fade";
+    const auto [hush, song] = silences[0];
+    EXPECT_GT(song - hush, 1.5);
+    EXPECT_LT(song - hush, 2.0);
+    EXPECT_GT(testsupport::rms(mix, song, song + 1.0), 1000.0) << "the scene's song";
+    const double end = double(mix.samples.size()) / mix.rate;
+    EXPECT_GT(testsupport::rms(mix, end - 1.0, end), 1000.0) << "zke's song, back";
     // The hand-over's work files: the party in the hall, the level as left, the scene's next
     // event waiting in the queue rather than run.
     WorkFiles w;
@@ -173,10 +181,11 @@ TEST_F(SceneFixture, TheSceneSwitchHandsOverAndZkeComesBackWhereItWas) {
     // screen, the queued event runs, and the switch plays the scene again.
     Script again;
     again.wait(500).shot(shot("resumed"));
-    push_the_switch(again, shot("scene_again"), shot("back_again"));
+    push_the_switch(again, shot("scene_text_again"), shot("scene_picture_again"), shot("back_again"));
     ASSERT_EQ(run(again.text, "-$"), 0) << testsupport::slurp_text(root / "out.txt");
     expect_screen("resumed", "back");
-    expect_screen("scene_again", "scene_again");
+    expect_screen("scene_text_again", "scene_text");
+    expect_screen("scene_picture_again", "scene_picture");
     expect_screen("back_again", "back");
 
     WorkFiles w2;

@@ -7,6 +7,7 @@
 #include "lib/grp.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -122,11 +123,10 @@ TEST_F(PaletteFixture, ExportLeavesTheAppliedColoursBehindTheSecondPage) {
     palette_set_level(2);
     palette_apply_bank(1);
     palette_export();
+    // The demo palette slot: plane 3 of video memory at A000:FFD0, where the viewer reads.
+    const uint8_t* plane3 = pc::vga_plane(3);
     for (int i = 0; i < 16; ++i) {
-        const uint32_t at = 0xBBFC0 + 3 * i;
-        const Rgb c{pc::peekb(uint16_t(at >> 4), uint16_t(at & 15)),
-                    pc::peekb(uint16_t(at >> 4), uint16_t((at & 15) + 1)),
-                    pc::peekb(uint16_t(at >> 4), uint16_t((at & 15) + 2))};
+        const Rgb c{plane3[0xFFD0 + 3 * i], plane3[0xFFD0 + 3 * i + 1], plane3[0xFFD0 + 3 * i + 2]};
         EXPECT_EQ(c, applied(i)) << i;
     }
 }

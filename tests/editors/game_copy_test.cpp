@@ -73,11 +73,11 @@ TEST_F(GameCopy, EveryFileOfTheTableWithItsSubdirectory) {
     const testsupport::FileTree want = testsupport::expected_game_disk(kit_);
     EXPECT_EQ(testsupport::tree_difference(testsupport::tree_of(root_ / "GAME" / "DISK"), want), "");
     for (const char* name : {"ZK.EXE", "TALECTL.EXE", "COMMON.DAT", "LMAP.ORG", "README", "BGM\\DUNGEON.MML",
-                             "DAT\\SYSGRP.B1", "EFFECT\\A1.XEV"})
+                             "DAT\\SYSGRP.B1", "EFFECT\\A1.XEV", "DEMO\\DEMO_01.DAT", "DEMO\\DEMO_01.RGB"})
         EXPECT_EQ(want.count(name), 1u) << name;
     EXPECT_EQ(want.count("ZKE.EXE"), 0u);
-    // A row without files (the kit has no story scenes yet) copies nothing and is no error.
-    EXPECT_FALSE(fs::exists(root_ / "GAME" / "DISK" / "DEMO"));
+    // A row without files (this kit has no party-selection program) copies nothing and is no error.
+    EXPECT_FALSE(fs::exists(root_ / "GAME" / "DISK" / "TEAMPICK.EXE"));
     // A program copied there can be started.
     EXPECT_EQ(access((root_ / "GAME" / "DISK" / "ZK.EXE").c_str(), X_OK), 0);
     expect_in_the_kit();
