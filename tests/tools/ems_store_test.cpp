@@ -71,7 +71,8 @@ TEST_F(EmsStore, CopiesSplitAtTheStretchEnd) {
     ASSERT_EQ(ems_read(0x10000 - 1000, out.data(), unsigned(out.size())), 0);
     EXPECT_EQ(out, in);
     EXPECT_EQ(ems_get_byte(0x10000), in[1000]);
-    EXPECT_EQ(ems_write(0x1F000, in.data(), 0x2000), -1) << "the copy runs past the block";
+    const Bytes big(0x2000, 1);
+    EXPECT_EQ(ems_write(0x1F000, big.data(), unsigned(big.size())), -1) << "the copy runs past the block";
 }
 
 TEST_F(EmsStore, TwoBlocksTakeTurnsInTheFrame) {
