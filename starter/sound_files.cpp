@@ -253,8 +253,6 @@ std::vector<uint8_t> make_effect(char letter) {
     case 'q': case 'r': case 's': seconds = 0.35; break;  // water, fire, poison
     case 'x': seconds = 0.15; break;  // bump
     case 'z': seconds = 0.08; break;  // footstep
-    case 'o': seconds = 0.05; break;  // a story scene's choice moved
-    case 'b': seconds = 0.18; break;  // and confirmed
     }
     size_t n = size_t(seconds * kRate);
     for (size_t i = 0; i < n; ++i) {
@@ -282,8 +280,6 @@ std::vector<uint8_t> make_effect(char letter) {
         case 's': phase += (200 + 40 * std::sin(t * 25)) / kRate; v = (std::sin(6.2832 * phase) * 0.6 + noise() * 0.2) * x; break;
         case 'x': phase += 90 / kRate; v = (std::sin(6.2832 * phase) * 0.9 + noise() * 0.3) * x * x; break;
         case 'z': low += 0.2 * (noise() - low); v = low * 2.5 * x * x; break;
-        case 'o': v = std::sin(6.2832 * 1500 * t) * 0.6 * x; break;
-        case 'b': v = std::sin(6.2832 * (t < 0.09 ? 880 : 1320) * t) * 0.7 * x; break;
         }
         if (v > 1) v = 1;
         if (v < -1) v = -1;
