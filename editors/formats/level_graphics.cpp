@@ -162,6 +162,17 @@ bool write_at(int handle, int level, size_t at, const void* bytes, size_t size, 
     return false;
 }
 
+// A write over bytes the file holds; when it fails part-way the old bytes go back.
+bool write_or_restore(int handle, int level, size_t at, const void* bytes, size_t size, std::string& error) {
+    std::vector<uint8_t> old(size);
+    if (!read_at(handle, level, at, old.data(), size, error)) return false;
+    if (write_at(handle, level, at, bytes, size, error)) return true;
+    std::string ignored;
+    if (!write_at(handle, level, at, old.data(), size, ignored))
+        error += "; the old bytes could not be put back";
+    return false;
+}
+
 bool slot_in_use(int slot, const int8_t codes[4], std::string& error) {
     if (slot >= 0 && slot < MONSTER_SLOTS && monster_pattern_bytes(codes[slot]) != 0) return true;
     error = "monster slot " + std::to_string(slot + 1) + " holds no monster";
@@ -211,8 +222,33 @@ bool write_monster_set(int handle, int level, int slot, const int8_t codes[4], c
                        std::string& error) {
     return check_monster_size_codes(codes, error) && slot_in_use(slot, codes, error) &&
            check_monster_set(set, codes[slot], error) &&
-           write_at(handle, level, monster_pictures_offset(codes, slot), set,
-                    size_t(monster_picture_bytes(codes[slot])), error);
+           write_or_restore(handle, level, monster_pictures_offset(codes, slot), set,
+                            size_t(monster_picture_bytes(codes[slot])), error);
+}
+
+bool write_monster_area(int handle, int level, const int8_t codes[4], const uint8_t* const sets[4],
+                        std::string& error) {
+    if (!check_monster_size_codes(codes, error)) return false;
+    for (int s = 0; s < MONSTER_SLOTS; s++) {
+        if (monster_pattern_bytes(codes[s]) == 0) continue;
+        if (!sets[s]) {
+            error = "monster slot " + std::to_string(s + 1) + " is in use without pictures";
+            return false;
+        }
+        if (!check_monster_set(sets[s], codes[s], error)) {
+            error = "monster slot " + std::to_string(s + 1) + " " + error;
+            return false;
+        }
+    }
+    constexpr size_t size = MONSTER_SLOTS + MONSTER_PICTURES_SIZE;
+    std::vector<uint8_t> part(size);
+    if (!read_at(handle, level, MONSTER_SIZE_CODES, part.data(), size, error)) return false;
+    std::memcpy(part.data(), codes, MONSTER_SLOTS);
+    for (int s = 0; s < MONSTER_SLOTS; s++)
+        if (monster_pattern_bytes(codes[s]) != 0)
+            std::memcpy(&part[monster_pictures_offset(codes, s) - MONSTER_SIZE_CODES], sets[s],
+                        size_t(monster_picture_bytes(codes[s])));
+    return write_or_restore(handle, level, MONSTER_SIZE_CODES, part.data(), size, error);
 }
 
 }  // namespace formats

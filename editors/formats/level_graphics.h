@@ -118,7 +118,15 @@ bool write_monster_record(int handle, int level, int slot, const uint8_t* record
 // written is checked too).
 bool read_monster_set(int handle, int level, int slot, const int8_t codes[4], uint8_t* set,
                       std::string& error);
+// A write of a set that fails part-way puts the old bytes back, so no half-written picture is
+// left for a reader to stumble on.
 bool write_monster_set(int handle, int level, int slot, const int8_t codes[4], const uint8_t* set,
                        std::string& error);
+// A level's size codes and its picture area rewritten together (the monster editor's rebuild):
+// every slot in use by the new codes gets its set from sets[s] at its place, the area's other
+// bytes keep what the file held. One write of codes and area; one that fails part-way puts the
+// old bytes back. Nothing is written when the codes or a set fail the check.
+bool write_monster_area(int handle, int level, const int8_t codes[4], const uint8_t* const sets[4],
+                        std::string& error);
 
 }  // namespace formats

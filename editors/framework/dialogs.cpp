@@ -198,11 +198,14 @@ int GRPPIXEL(int x, int y) {
     return colour;
 }
 
-void __cellbox(int n, int colour) {
-    if (n < 0) return;
-    const int x = (n % 20) * 32, y = (n / 20) * 16;
+void cell_frame(int x, int y, int w, int h, int colour) {
     // Every pixel of the frame once, so an XOR frame drawn twice leaves nothing behind: the top
     // and bottom logical rows, and between them both sides two pixels wide.
-    for (int r : {2 * y, 2 * y + 1, 2 * (y + 11), 2 * (y + 11) + 1}) _O_XLINE(x, r, 23, colour, 1);
-    for (int col : {x, x + 1, x + 22, x + 23}) _O_YLINE(col, 2 * y + 2, 2 * 11 - 3, colour, 1);
+    for (int r : {2 * y, 2 * y + 1, 2 * (y + h - 1), 2 * (y + h - 1) + 1}) _O_XLINE(x, r, w - 1, colour, 1);
+    for (int col : {x, x + 1, x + w - 2, x + w - 1}) _O_YLINE(col, 2 * y + 2, 2 * (h - 1) - 3, colour, 1);
+}
+
+void __cellbox(int n, int colour) {
+    if (n < 0) return;
+    cell_frame((n % 20) * 32, (n / 20) * 16, 24, 12, colour);
 }

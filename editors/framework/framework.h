@@ -47,6 +47,13 @@ struct EditorProgram {
     const char* no_settings = nullptr;
     const char* no_palette = nullptr;
     const char* no_common = nullptr;  // the game-disk builder's text for a COMMON.DAT that does not open
+    // The monster editor's build: its loads open their own files (they are given no handle), so
+    // SYSINIT opens no COMMON.DAT.
+    bool own_files = false;
+    // The area the palette check keeps under its question: 224 x 56 at (208, 64), or narrower
+    // and cleared to colour 0 before the question (the monster editor's 216).
+    int palette_area_width = 224;
+    bool palette_area_cleared = false;
 };
 extern EditorProgram PROGRAM;
 
@@ -78,6 +85,8 @@ bool framework_screen_is_up();
 // A program ends: the screen is put back first when it is up, then msg (when given) goes to
 // standard output and the program exits with code.
 [[noreturn]] void framework_exit(const char* msg, int code);
+// The same, waiting for a key between the message and the end.
+[[noreturn]] void framework_exit_after_key(const char* msg, int code);
 
 void PUTFUNC();
 void setfunc();  // the keyboard interrupt hook
@@ -118,6 +127,9 @@ int GRPPIXEL(int x, int y);
 // Frames cell n (0-219) of the pickers' 20 x 11 grid of 32 x 16 cells on the drawn page in XOR:
 // drawn twice, it is gone.
 void __cellbox(int n, int colour);
+// The frame of a picker's cell: a w x h box at logical (x, y) of the drawn page with its left and
+// right sides doubled, in XOR, every pixel once.
+void cell_frame(int x, int y, int w, int h, int colour);
 // Text rows 1-24 saved, and put back: the cells that changed, or every cell (after a program
 // that drew over the whole screen).
 void save_text_rows();

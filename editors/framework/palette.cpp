@@ -47,9 +47,11 @@ void PALETCHECK() {
     // new palette to offer.
     int answer = -1;
     if (palette) {
-        GRPCOPY2(208, 64, 224, 56, 0, 210);
+        const int w = PROGRAM.palette_area_width;
+        GRPCOPY2(208, 64, w, 56, 0, 210);
+        if (PROGRAM.palette_area_cleared) BOXFILL(208, 64, w - 1, 55, 0, 0);
         answer = YESNOBOX(JOHAB("파레트를 갱신할까요?"), JOHAB("Y:갱신"), JOHAB("N:취소"), 0);
-        GRPCOPY2(0, 210, 224, 56, 208, 64);
+        GRPCOPY2(0, 210, w, 56, 208, 64);
         if (answer == 0)
             for (int i = 0; i < 48; ++i) active_set()[i] = mailbox[i];
     }

@@ -84,6 +84,16 @@ struct VgaRegisters {
     std::exit(code);
 }
 
+[[noreturn]] void framework_exit_after_key(const char* msg, int code) {
+    if (g_screen_up) framework_screen_off();
+    if (msg) {
+        write_stdout(msg);
+        write_stdout("\r\n");
+    }
+    GETKEY();
+    std::exit(code);
+}
+
 void framework_locate() {
     SETDISKMODE();
     pc::dos_set_critical_handler(critical_entry);
@@ -157,12 +167,12 @@ void SYSINIT(int reload) {
     if (PROGRAM.common_retrying) {
         OPENCOMMON();
         h = COMMON_HANDLE;
-    } else if ((h = pc::dos_open(FLFN("COMMON.DAT"), 2)) < 0) {
+    } else if (!PROGRAM.own_files && (h = pc::dos_open(FLFN("COMMON.DAT"), 2)) < 0) {
         framework_exit(PROGRAM.no_common ? PROGRAM.no_common : "File Not open : COMMON.DAT", 1);
     }
     for (auto load : PROGRAM.load)
         if (load) load(h);
-    pc::dos_close(h);
+    if (h >= 0) pc::dos_close(h);
     COMMON_HANDLE = -1;
     if (reload) return;
     framework_read_settings();

@@ -1,0 +1,212 @@
+// The monster pictures on the edit screen: the pattern shown in its box, and the picture menu of
+// field 2 that makes a pattern from the pixel editor, a B1 or ARV picture or a cell of page 1,
+// or changes the monster's size.
+#include <cstring>
+
+#include "editors/formats/cut_sprite.h"
+#include "editors/formats/monster_record.h"
+#include "editors/framework/framework.h"
+#include "editors/framework/view_pictures.h"
+#include "editors/monster/monsted.h"
+#include "lib/grp.h"
+#include "lib/johab.h"
+#include "lib/key.h"
+#include "lib/picture_load.h"
+#include "lib/screen_area.h"
+#include "lib/text.h"
+#include "platform/vga.h"
+
+namespace monsted {
+
+using namespace formats;
+
+namespace {
+
+bool large(int8_t code) { return code == MONSTER_LARGE || code == MONSTER_LARGE_DELETED; }
+const ChainSizes& chain_of(int8_t code) { return large(code) ? DOOR_CHAIN : SMALL_MONSTER_CHAIN; }
+
+// The picture box on the edit screen.
+int box_x(int8_t code) { return large(code) ? 392 : 448; }
+constexpr int BOX_Y = 12, BOX_H = 84;
+int box_w(int8_t code) { return chain_of(code).near_w; }
+
+char g_picture_dir[80] = ".";  // where the picture chooser starts: the last picture's directory
+
+// The directory part of a chosen path: up to its last "\" (a drive's root keeps it) or through
+// its ":"; "." when it has neither.
+void keep_directory(const char* path) {
+    const char* cut = nullptr;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == ':') cut = p;
+    if (!cut) {
+        std::strcpy(g_picture_dir, ".");
+        return;
+    }
+    size_t n = size_t(cut - path);
+    if (*cut == ':' || (n > 0 && cut[-1] == ':')) ++n;
+    if (n >= sizeof g_picture_dir) n = sizeof g_picture_dir - 1;
+    std::memcpy(g_picture_dir, path, n);
+    g_picture_dir[n] = 0;
+}
+
+// A B1 or ARV picture chosen and loaded into page 1; false when none was chosen.
+bool load_picture(bool arv) {
+    save_text_rows();
+    FL.setmode(0, 1, 1, 1, 0);
+    DISKERRMODE = 0;
+    char path[80];
+    const char* got = FL.select(2, 3, 48, 20, g_picture_dir, arv ? "*.ARV" : "*.B1",
+                                JOHAB("파일을 선택하십시오."), path);
+    DISKERRMODE = 1;
+    restore_text_rows();
+    _X_WINDOW(1, 1, 80, 24);
+    pc::int10_set_cursor_shape(0x20, 0x00);
+    if (!got) return false;
+    keep_directory(path);
+    GUIDEMESS(JOHAB("파일을 읽고 있습니다."), 0x8A);
+    DISKERRMODE = 0;
+    char name[80];
+    std::strcpy(name, path);
+    const int loaded = arv ? ARVLOAD(name) : B1LOAD(name);
+    DISKERRMODE = 1;
+    GUIDEMESS("", 0x203);
+    // Page 1 keeps what it held; its cells are offered all the same.
+    if (loaded != 0) ERRMESS("", 0x203, GLOAD_ERROR);
+    return true;
+}
+
+void row25(const char* text, int attr) {
+    text_at(1, 25, 0x209);
+    for (int i = 0; i < 80; ++i) _X_PUTCH(' ');
+    text_at(1, 25, attr);
+    _X_CPUTS(text);
+}
+
+// A cell of page 1 chosen with the cursor keys and made the pattern shown; false after Esc.
+bool pick_cell(int8_t code) {
+    const bool big = large(code);
+    const int cells = big ? 4 : 10, across = big ? 2 : 5, cell_w = big ? 240 : 128;
+    const int w = box_w(code);
+    save_text_rows();
+    const LabelTable kept = FPT;
+    FPT = nullptr;
+    PUTFUNC();
+    TEXT_INFO console;
+    _X_GETTEXTINFO(&console);
+    GRPPAGE(1, 1);
+    row25(JOHAB("커서키로 선택하십시오."), 0x209);
+    auto frame = [&](int n) { cell_frame((n % across) * cell_w, (n / across) * 100, w, BOX_H, 5); };
+    int n = 0, key;
+    frame(n);
+    for (;;) {
+        key = GETUKEY();
+        if (key == KEY_ENTER || key == KEY_ESC) break;
+        int to = n;
+        if (key == KEY_LEFT) to = n == 0 ? cells - 1 : n - 1;
+        if (key == KEY_RIGHT) to = n == cells - 1 ? 0 : n + 1;
+        if (key == KEY_UP && n >= across) to = n - across;
+        if (key == KEY_DOWN && n + across < cells) to = n + across;
+        if (to != n) {
+            frame(n);
+            frame(to);
+            n = to;
+        }
+    }
+    frame(n);
+    if (key == KEY_ENTER) {
+        row25(JOHAB("데이터 컨버트중..."), 0x8A);
+        make_views((n % across) * cell_w, (n / across) * 100, code,
+                   PICTURES[0] + MonsterList.pattern * monster_pattern_bytes(code));
+    }
+    row25("", 0x209);
+    GRPPAGE(0, 0);
+    FPT = kept;
+    PUTFUNC();
+    _X_RESTORETEXT(&console);
+    restore_text_rows();
+    if (key != KEY_ENTER) return false;
+    draw_pattern(PICTURES[0], code, MonsterList.pattern);
+    return true;
+}
+
+bool edit_in_pixpaint(int m) {
+    const int8_t code = CODES[m];
+    uint8_t kept[RECORD];
+    std::memcpy(kept, monster_record(m), RECORD);
+    const bool back = pixpaint_handover(box_x(code), BOX_Y, box_w(code), BOX_H, true);
+    // The records were read again from the files: the monster under edit is the one kept.
+    std::memcpy(monster_record(m), kept, RECORD);
+    draw_picture_field();
+    if (!back) {
+        draw_pattern(PICTURES[0], code, MonsterList.pattern);
+        return false;
+    }
+    pixpaint_finish();
+    GUIDEMESS(JOHAB("데이터 컨버트 중..."), 0x8A);
+    make_views(box_x(code), BOX_Y, code, PICTURES[0] + MonsterList.pattern * monster_pattern_bytes(code));
+    GUIDEMESS("", 0x20F);
+    return true;
+}
+
+bool change_size(int m) {
+    const int8_t code = CODES[m];
+    if (code == MONSTER_SMALL && level_units(level_of(m)) > 3) {
+        ERRMESS("", 0x20F, JOHAB("한 레벨의 그래픽데이터가 너무 많습니다. 변경할 수 없습니다."));
+        return false;
+    }
+    BOXFILL(390, 64, 189, 32, 0, 0);
+    _X_PUTCH(7);
+    const bool yes = YESNOBOX(JOHAB("사이즈 변경을 실행하면 그래픽 데이터를초기화 합니다."), JOHAB("Y:실행"),
+                              JOHAB("N:취소"), 1) == 0;
+    bool changed = false;
+    if (yes && rebuild_monster_area(level_of(m), slot_of(m), code == MONSTER_LARGE ? MONSTER_SMALL : MONSTER_LARGE)) {
+        std::memset(PICTURES[0], 0, PICTURE_BUFFER);
+        MonsterList.size_changed = 1;
+        BOXFILL(390, 11, 227, 85, 0, 0);
+        changed = true;
+    }
+    draw_pattern(PICTURES[0], CODES[m], MonsterList.pattern);
+    draw_picture_field();
+    return changed;
+}
+
+}  // namespace
+
+void draw_picture_frame(int8_t code, bool lit) {
+    const int c = lit ? 15 : 4, x = box_x(code) - 2, w = box_w(code) + 3;
+    BOX(x, 11, w, 85, c, 0);
+    YLINE(x + 1, 11, 85, c, 0);
+    YLINE(x + w - 1, 11, 85, c, 0);
+}
+
+void draw_pattern(const uint8_t* set, int8_t code, int pattern) {
+    const size_t bytes = monster_pattern_bytes(code);
+    if (bytes == 0) return;
+    draw_near_picture(box_x(code), BOX_Y, chain_of(code), set + pattern * bytes, bytes);
+}
+
+void make_views(int x, int y, int8_t code, uint8_t* out) { ::make_views(x, y, chain_of(code), out); }
+
+bool picture_menu(int m) {
+    static const char* const entries[] = {JOHAB("E:편집"), JOHAB("B:B1  형식의 파일을 읽는다"),
+                                          JOHAB("A:ARV 형식의 파일을 읽는다"), JOHAB("V:VRAM 에서 복사"),
+                                          JOHAB("S:사이즈 변경"), ""};
+    const int choice = MENUBOX(53, 14, entries, JOHAB("선택하여 주십시오."), JOHAB("ESC:취소"));
+    SAVEPALET(&PAL[SETTINGS.pmode][0][0]);
+    bool made = false;
+    switch (choice) {
+    case 1: return edit_in_pixpaint(m);
+    case 2:
+    case 3:
+        if (!load_picture(choice == 3)) return false;
+        [[fallthrough]];
+    case 4:
+        made = pick_cell(CODES[m]);
+        PALETCHECK();
+        return made;
+    case 5: return change_size(m);
+    default: return false;
+    }
+}
+
+}  // namespace monsted
