@@ -40,11 +40,11 @@ void draw_row(int i) {
     _X_PUTCH(' ');
     const char* name = monster_name(m);
     const int8_t code = CODES[m];
-    _X_TEXTATTR(at_cursor ? 0x20A : 0x403);
+    const int attr = at_cursor ? (marked ? 0x20B : 0x20A) : (marked ? 0x209 : 0x403);
+    _X_TEXTATTR(attr);
     _X_CPUTS(!name[0] ? "  " : code == MONSTER_LARGE || code == MONSTER_LARGE_DELETED ? JOHAB("대")
                               : code == MONSTER_EMPTY ? "  " : JOHAB("소"));
     _X_PUTCH(' ');
-    _X_TEXTATTR(at_cursor ? (marked ? 0x20B : 0x20A) : (marked ? 0x209 : 0x403));
     _X_CPUTS(PADSTR(name[0] ? name : JOHAB("[[미사용]]"), 68));
     _X_TEXTATTR(3);
     _X_PUTCH(' ');
