@@ -153,15 +153,6 @@ bool write_common(const formats::CommonRegion& region, uint32_t offset, const vo
 // sought, read, closed; false when the bytes are not all there (nothing is told).
 bool read_common(const formats::CommonRegion& region, uint32_t offset, void* bytes, uint32_t size);
 
-// ---- Item pictures --------------------------------------------------------------------------
-
-// The near picture of an ItemGraphic (its first CutSprite) at logical (x, y), x a multiple of 8,
-// on its 112 x 42 box cleared to colour 0; a sprite that is damaged or leaves the box draws
-// nothing.
-void draw_item_picture(int x, int y, const uint8_t* graphic);
-// The HandGraphic that follows the ItemGraphic in buffer, 24 x 12 at (x, y); nothing cleared.
-void draw_hand_picture(int x, int y, const uint8_t* buffer);
-
 // ---- Palette check and the pixel editor ------------------------------------------------------
 
 // The active set (PAL[pmode]) against the palette mailbox; a difference is settled with the user.

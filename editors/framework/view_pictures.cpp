@@ -1,25 +1,39 @@
-// The editors' pictures of the 3D view taken from and drawn onto the screen.
+// The editors' pictures of the 3D view taken from and drawn onto the screen. Stored pictures
+// keep one row per logical row; drawing writes each row to both physical rows.
 #include "editors/framework/view_pictures.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editors/formats/common_dat.h"
 #include "lib/grp.h"
 #include "lib/screen_area.h"
+#include "platform/cpu.h"
+#include "platform/ports.h"
 
-using formats::ChainSizes;
-using formats::CutSprite;
-using formats::PixelBox;
+using namespace formats;
 
 namespace {
 
 uint8_t* store(const CutSprite& s, uint8_t* out) {
     std::vector<uint8_t> bytes;
-    formats::append_cut_sprite(s, bytes);
+    append_cut_sprite(s, bytes);
     std::memcpy(out, bytes.data(), bytes.size());
     return out + bytes.size();
+}
+
+void map_mask(int planes) { pc::outport(0x3C4, uint16_t(0x02 | planes << 8)); }
+
+// Plane p's rows of w bytes from bits into the drawn page at byte column xb of logical row y,
+// each twice.
+void put_plane_rows(int p, int xb, int y, int w, int h, const uint8_t* bits) {
+    map_mask(1 << p);
+    for (int i = 0; i < h; ++i) {
+        const uint16_t off = uint16_t(160 * (y + i) + xb);
+        vram::write_span(off, bits + i * w, unsigned(w));
+        vram::write_span(uint16_t(off + 80), bits + i * w, unsigned(w));
+    }
 }
 
 }  // namespace
@@ -47,13 +61,12 @@ uint8_t* capture_cut_sprite(int x, int y, int w, int h, uint8_t* out) {
 
 uint8_t* scale_cut_sprite(int x, int y, int w, int h, int size, const ChainSizes& sizes, uint8_t* out) {
     const int W = size == 2 ? sizes.middle_w : sizes.far_w, H = size == 2 ? sizes.middle_h : sizes.far_h;
-    const PixelBox reduced = formats::reduce_picture(read_screen_box(x, y, w, h), W, H, size);
+    const PixelBox reduced = reduce_picture(read_screen_box(x, y, w, h), W, H, size);
     return store(formats::capture_cut_sprite(reduced, 0, 0, W / 8, H), out);
 }
 
 size_t make_views(int x, int y, const ChainSizes& sizes, uint8_t* out) {
-    const std::vector<uint8_t> chain =
-        formats::build_sprite_chain(read_screen_box(x, y, sizes.near_w, sizes.near_h), sizes);
+    const std::vector<uint8_t> chain = build_sprite_chain(read_screen_box(x, y, sizes.near_w, sizes.near_h), sizes);
     std::memcpy(out, chain.data(), chain.size());
     return chain.size();
 }
@@ -62,13 +75,24 @@ void draw_near_picture(int x, int y, const ChainSizes& sizes, const uint8_t* gra
     BOXFILL(x, y, sizes.near_w - 1, sizes.near_h - 1, 0, 0);
     CutSprite s;
     std::string error;
-    if (!graphic || !formats::read_cut_sprite(graphic, avail, s, error) || s.empty() ||
+    if (!graphic || !read_cut_sprite(graphic, avail, s, error) || s.empty() ||
         s.x_offset + s.width > sizes.near_w / 8 || s.y_offset + s.height > sizes.near_h)
         return;
     const int w = s.width, h = s.height;
-    std::vector<uint8_t> block(size_t(4) * w * 2 * h);
-    for (int p = 0; p < 4; ++p)
-        for (int r = 0; r < 2 * h; ++r)
-            std::memcpy(&block[(size_t(p) * 2 * h + r) * w], &s.planes[(size_t(p) * h + r / 2) * w], size_t(w));
-    PUTSCREENB(x / 8 + s.x_offset, 2 * (y + s.y_offset), w, 2 * h, block.data());
+    pc::InterruptGuard guard;
+    vram::default_state();
+    for (int p = 0; p < 4; ++p) put_plane_rows(p, x / 8 + s.x_offset, y + s.y_offset, w, h, &s.planes[size_t(p) * w * h]);
+    map_mask(0x0F);
+}
+
+void draw_item_picture(int x, int y, const uint8_t* graphic) {
+    draw_near_picture(x, y, ITEM_CHAIN, graphic, ITEM_GRAPHIC_SIZE);
+}
+
+void draw_hand_picture(int x, int y, const uint8_t* buffer) {
+    const uint8_t* hand = buffer + ITEM_GRAPHIC_SIZE;
+    pc::InterruptGuard guard;
+    vram::default_state();
+    for (int p = 0; p < 4; ++p) put_plane_rows(p, x / 8, y, 3, 12, hand + p * 36);
+    map_mask(0x0F);
 }

@@ -9,6 +9,7 @@
 #include "editors/formats/item_record.h"
 #include "editors/formats/le.h"
 #include "editors/framework/framework.h"
+#include "editors/framework/view_pictures.h"
 #include "editors/itemed/itemed.h"
 #include "lib/grp.h"
 #include "lib/johab.h"

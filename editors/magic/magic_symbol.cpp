@@ -3,14 +3,12 @@
 #include <cstring>
 
 #include "editors/formats/common_dat.h"
+#include "editors/framework/view_pictures.h"
 #include "editors/magic/magiced.h"
 #include "lib/grp.h"
 #include "lib/johab.h"
-#include "lib/key.h"
-#include "lib/picture_load.h"
 #include "lib/screen_area.h"
 #include "lib/text.h"
-#include "platform/vga.h"
 
 namespace magiced {
 
@@ -26,50 +24,6 @@ const char* const kItemLabels[20] = {
     JOHAB("^\x19찾기 "), JOHAB("\\\x18찾기 "), "       ", "       ", "       ", "       ", "       ",
     "       ", JOHAB("R 뒷쪽 "), JOHAB("F 앞쪽 "), JOHAB("L\x19다음 "), JOHAB("O\x18다음 "), JOHAB("Q 취소 "),
 };
-
-char g_picture_dir[80] = ".";  // where the picture chooser starts: the last picture's directory
-
-// The directory part of a chosen path: up to its last "\" (a drive's root keeps it) or ":".
-void keep_directory(const char* path) {
-    const char* cut = nullptr;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == ':') cut = p;
-    if (!cut) {
-        std::strcpy(g_picture_dir, ".");
-        return;
-    }
-    size_t n = size_t(cut - path);
-    if (*cut == ':' || (n > 0 && cut[-1] == ':')) ++n;
-    if (n >= sizeof g_picture_dir) n = sizeof g_picture_dir - 1;
-    std::memcpy(g_picture_dir, path, n);
-    g_picture_dir[n] = 0;
-}
-
-// A B1 or ARV picture chosen and loaded into page 1; false when none was chosen.
-bool load_picture(bool arv) {
-    save_text_rows();
-    FL.setmode(0, 1, 1, 1, 0);
-    DISKERRMODE = 0;
-    char path[80];
-    const char* got = FL.select(2, 3, 44, 20, g_picture_dir, arv ? "*.ARV" : "*.B1",
-                                JOHAB("파일을 선택해 주십시오."), path);
-    DISKERRMODE = 1;
-    restore_text_rows();
-    _X_WINDOW(1, 1, 80, 24);
-    pc::int10_set_cursor_shape(0x20, 0x00);
-    if (!got) return false;
-    keep_directory(path);
-    GUIDEMESS(JOHAB("파일을 읽고 있습니다..."), 0x8A);
-    DISKERRMODE = 0;
-    char name[80];
-    std::strcpy(name, path);
-    const int loaded = arv ? ARVLOAD(name) : B1LOAD(name);
-    DISKERRMODE = 1;
-    GUIDEMESS("", 0x203);
-    // Page 1 keeps what it held; the cells are offered all the same.
-    if (loaded != 0) ERRMESS("", 0x203, GLOAD_ERROR);
-    return true;
-}
 
 void edit_with_pixpaint(MagicRecord& r, const MagicRecord& kept) {
     const bool back = pixpaint_handover(SYMBOL_X, SYMBOL_Y, W, H, true);
@@ -121,46 +75,13 @@ void draw_item_picture(int x, int y, int slot) {
 }
 
 int pick_symbol_cell(MagicRecord& r) {
-    const LabelTable kept = FPT;
-    FPT = nullptr;
-    PUTFUNC();
-    TEXT_INFO console;
-    _X_GETTEXTINFO(&console);
-    GRPPAGE(1, 1);
-    _X_WINDOW(1, 1, 80, 25);
-    _X_TEXTATTR(0x209);
-    _X_GOTOXY(1, 25);
-    for (int i = 0; i < 80; ++i) _X_PUTCH(' ');
-    _X_GOTOXY(1, 25);
-    _X_CPUTS(JOHAB("커서키로 선택해 주십시오."));
-    int n = 0;
-    __cellbox(n, 5);
-    int key;
-    for (;;) {
-        key = GETUKEY();
-        if (key == KEY_ENTER || key == KEY_ESC) break;
-        int to = n;
-        if (key == KEY_UP && n >= 20) to = n - 20;
-        if (key == KEY_DOWN && n + 20 < 220) to = n + 20;
-        if (key == KEY_LEFT) to = n == 0 ? 219 : n - 1;
-        if (key == KEY_RIGHT) to = n == 219 ? 0 : n + 1;
-        if (to != n) {
-            __cellbox(n, 5);
-            __cellbox(to, 5);
-            n = to;
-        }
-    }
-    __cellbox(n, 5);
-    BOXFILL(0, 192, 639, 7, 0, 0);
+    const int n = pick_page1_cell({20, 220, 32, 16, W, H, true}, JOHAB("커서키로 선택해 주십시오."));
     // The cell's 24 x 12 pixels, each logical row from its first physical row, bits of the four
     // planes together.
     uint8_t block[4][2 * H][3];
-    if (key == KEY_ENTER) GETSCREENB(4 * (n % 20), 32 * (n / 20), 3, 2 * H, block);
-    GRPPAGE(0, 0);
-    _X_RESTORETEXT(&console);
-    FPT = kept;
-    PUTFUNC();
-    if (key != KEY_ENTER) return -1;
+    if (n >= 0) GETSCREENB(4 * (n % 20), 32 * (n / 20), 3, 2 * H, block);
+    leave_page1();
+    if (n < 0) return -1;
     uint8_t pixels[H][W];
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -187,7 +108,7 @@ void symbol_menu(MagicRecord& r) {
         return;
     case 2:
     case 3:
-        if (!load_picture(choice == 3)) {
+        if (!load_picture_file(choice == 3, 44, JOHAB("파일을 선택해 주십시오."), JOHAB("파일을 읽고 있습니다..."))) {
             redraw_edit_screen();
             return;
         }

@@ -10,11 +10,8 @@
 #include "editors/monster/monsted.h"
 #include "lib/grp.h"
 #include "lib/johab.h"
-#include "lib/key.h"
-#include "lib/picture_load.h"
 #include "lib/screen_area.h"
 #include "lib/text.h"
-#include "platform/vga.h"
 
 namespace monsted {
 
@@ -30,101 +27,22 @@ int box_x(int8_t code) { return large(code) ? 392 : 448; }
 constexpr int BOX_Y = 12, BOX_H = 84;
 int box_w(int8_t code) { return chain_of(code).near_w; }
 
-char g_picture_dir[80] = ".";  // where the picture chooser starts: the last picture's directory
-
-// The directory part of a chosen path: up to its last "\" (a drive's root keeps it) or through
-// its ":"; "." when it has neither.
-void keep_directory(const char* path) {
-    const char* cut = nullptr;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == ':') cut = p;
-    if (!cut) {
-        std::strcpy(g_picture_dir, ".");
-        return;
-    }
-    size_t n = size_t(cut - path);
-    if (*cut == ':' || (n > 0 && cut[-1] == ':')) ++n;
-    if (n >= sizeof g_picture_dir) n = sizeof g_picture_dir - 1;
-    std::memcpy(g_picture_dir, path, n);
-    g_picture_dir[n] = 0;
-}
-
-// A B1 or ARV picture chosen and loaded into page 1; false when none was chosen.
-bool load_picture(bool arv) {
-    save_text_rows();
-    FL.setmode(0, 1, 1, 1, 0);
-    DISKERRMODE = 0;
-    char path[80];
-    const char* got = FL.select(2, 3, 48, 20, g_picture_dir, arv ? "*.ARV" : "*.B1",
-                                JOHAB("파일을 선택하십시오."), path);
-    DISKERRMODE = 1;
-    restore_text_rows();
-    _X_WINDOW(1, 1, 80, 24);
-    pc::int10_set_cursor_shape(0x20, 0x00);
-    if (!got) return false;
-    keep_directory(path);
-    GUIDEMESS(JOHAB("파일을 읽고 있습니다."), 0x8A);
-    DISKERRMODE = 0;
-    char name[80];
-    std::strcpy(name, path);
-    const int loaded = arv ? ARVLOAD(name) : B1LOAD(name);
-    DISKERRMODE = 1;
-    GUIDEMESS("", 0x203);
-    // Page 1 keeps what it held; its cells are offered all the same.
-    if (loaded != 0) ERRMESS("", 0x203, GLOAD_ERROR);
-    return true;
-}
-
-void row25(const char* text, int attr) {
-    text_at(1, 25, 0x209);
-    for (int i = 0; i < 80; ++i) _X_PUTCH(' ');
-    text_at(1, 25, attr);
-    _X_CPUTS(text);
-}
-
 // A cell of page 1 chosen with the cursor keys and made the pattern shown; false after Esc.
 bool pick_cell(int8_t code) {
     const bool big = large(code);
-    const int cells = big ? 4 : 10, across = big ? 2 : 5, cell_w = big ? 240 : 128;
-    const int w = box_w(code);
+    const CellGrid grid{big ? 2 : 5, big ? 4 : 10, big ? 240 : 128, 100, box_w(code), BOX_H, true};
     save_text_rows();
-    const LabelTable kept = FPT;
-    FPT = nullptr;
-    PUTFUNC();
-    TEXT_INFO console;
-    _X_GETTEXTINFO(&console);
-    GRPPAGE(1, 1);
-    row25(JOHAB("커서키로 선택하십시오."), 0x209);
-    auto frame = [&](int n) { cell_frame((n % across) * cell_w, (n / across) * 100, w, BOX_H, 5); };
-    int n = 0, key;
-    frame(n);
-    for (;;) {
-        key = GETUKEY();
-        if (key == KEY_ENTER || key == KEY_ESC) break;
-        int to = n;
-        if (key == KEY_LEFT) to = n == 0 ? cells - 1 : n - 1;
-        if (key == KEY_RIGHT) to = n == cells - 1 ? 0 : n + 1;
-        if (key == KEY_UP && n >= across) to = n - across;
-        if (key == KEY_DOWN && n + across < cells) to = n + across;
-        if (to != n) {
-            frame(n);
-            frame(to);
-            n = to;
-        }
-    }
-    frame(n);
-    if (key == KEY_ENTER) {
-        row25(JOHAB("데이터 컨버트중..."), 0x8A);
-        make_views((n % across) * cell_w, (n / across) * 100, code,
+    const int n = pick_page1_cell(grid, JOHAB("커서키로 선택하십시오."));
+    if (n >= 0) {
+        text_at(1, 25, 0x8A);
+        _X_CPUTS(JOHAB("데이터 컨버트중..."));
+        make_views((n % grid.across) * grid.cell_w, (n / grid.across) * grid.cell_h, code,
                    PICTURES[0] + MonsterList.pattern * monster_pattern_bytes(code));
+        BOXFILL(0, 192, 639, 7, 0, 0);
     }
-    row25("", 0x209);
-    GRPPAGE(0, 0);
-    FPT = kept;
-    PUTFUNC();
-    _X_RESTORETEXT(&console);
+    leave_page1();
     restore_text_rows();
-    if (key != KEY_ENTER) return false;
+    if (n < 0) return false;
     draw_pattern(PICTURES[0], code, MonsterList.pattern);
     return true;
 }
@@ -198,7 +116,8 @@ bool picture_menu(int m) {
     case 1: return edit_in_pixpaint(m);
     case 2:
     case 3:
-        if (!load_picture(choice == 3)) return false;
+        if (!load_picture_file(choice == 3, 48, JOHAB("파일을 선택하십시오."), JOHAB("파일을 읽고 있습니다.")))
+            return false;
         [[fallthrough]];
     case 4:
         made = pick_cell(CODES[m]);
