@@ -283,3 +283,44 @@ TEST(LevelGraphicsFile, AShortFileIsNeitherReadPastNorExtended) {
     EXPECT_EQ(pc::dos_close(h), 0);
     EXPECT_EQ(f.bytes().size(), before.size());
 }
+
+// The monster editor's rebuild: the codes and the picture area rewritten in one write, the sets
+// of the slots in use packed in slot order, the rest of the area and of the file as it was.
+TEST(LevelGraphicsFile, AnAreaRewrittenWithItsCodes) {
+    LevelFile f;
+    const size_t at = level_block_offset(LevelFile::kLevel);
+    const int h = pc::dos_open(f.dos.c_str(), 2);
+    ASSERT_GE(h, 0);
+    std::string error;
+    const std::vector<uint8_t> large = monster_set(MONSTER_LARGE, 3), small = monster_set(MONSTER_SMALL, 14);
+    const std::vector<uint8_t> empty(SMALL_MONSTER_SET, 0);
+    // Level 9 held codes 1, -4, 0, -4: now the large set first, a new empty small one behind it.
+    const int8_t codes[4] = {-4, 0, -4, 1};
+    const uint8_t* sets[4] = {small.data(), large.data(), nullptr, empty.data()};
+    const std::vector<uint8_t> before = f.bytes();
+    ASSERT_TRUE(write_monster_area(h, LevelFile::kLevel, codes, sets, error)) << error;
+    const std::vector<uint8_t> now = f.bytes();
+    const size_t area = at + MONSTER_SIZE_CODES, area_end = at + DOOR_CHAINS;
+    EXPECT_EQ(changed_outside(before, now, area, area_end), 0u);
+    EXPECT_EQ(0, std::memcmp(&now[area], codes, 4));
+    EXPECT_EQ(0, std::memcmp(&now[at + 21188], large.data(), large.size()));
+    EXPECT_EQ(0, std::memcmp(&now[at + 21188 + 41262], empty.data(), empty.size()));
+    // Behind the two sets the area keeps what the file held.
+    const size_t tail = at + 21188 + 41262 + 20658;
+    EXPECT_TRUE(std::equal(now.begin() + long(tail), now.begin() + long(area_end), before.begin() + long(tail)));
+    std::vector<uint8_t> block(LEVEL_BLOCK_SIZE);
+    EXPECT_TRUE(read_level_block(h, LevelFile::kLevel, block.data(), error)) << error;
+
+    // Refused with nothing written: five units, a slot in use without its set, a broken set.
+    const int8_t five[4] = {0, 0, 1, -4};
+    std::vector<uint8_t> broken = small;
+    broken[4] = 40;
+    const uint8_t* without[4] = {nullptr, large.data(), nullptr, nullptr};
+    const uint8_t* with_broken[4] = {nullptr, large.data(), nullptr, broken.data()};
+    const uint8_t* all[4] = {large.data(), large.data(), small.data(), nullptr};
+    EXPECT_FALSE(write_monster_area(h, LevelFile::kLevel, five, all, error));
+    EXPECT_FALSE(write_monster_area(h, LevelFile::kLevel, codes, without, error));
+    EXPECT_FALSE(write_monster_area(h, LevelFile::kLevel, codes, with_broken, error));
+    EXPECT_EQ(f.bytes(), now);
+    EXPECT_EQ(pc::dos_close(h), 0);
+}
