@@ -237,18 +237,18 @@ int used_from(int from, int step) {
 }
 
 // Leaving the screen: a monster left without a name is deleted, and what changed is written.
+// A monster left without a name is deleted even when nothing else changed, so that the file
+// says what the list shows (an unnamed monster in use would hold its picture units for good).
+// When the file does not take the record the code goes back to what the file holds; the edit
+// stays in memory for the next visit to write.
 void leave() {
     int8_t& code = CODES[g_m];
-    bool deleted = false;
-    if (!g_rec[MR_NAME] && (code == MONSTER_LARGE || code == MONSTER_SMALL)) {
-        code = int8_t(code - 3);
-        deleted = true;
-    }
-    if (!MonsterList.changed && !deleted) return;
+    const int8_t was = code;
+    if (!g_rec[MR_NAME] && (code == MONSTER_LARGE || code == MONSTER_SMALL)) code = int8_t(code - 3);
+    if (!MonsterList.changed && code == was) return;
     GUIDEMESS(JOHAB("파일을 쓰고 있습니다..."), 10);
-    bool ok = true;
-    if (MonsterList.changed && code >= 0 && g_pictures) ok = write_monster_graphics(g_m, PICTURES[0], code);
-    if (ok) write_monster(g_m);
+    const bool ok = !(MonsterList.changed && code >= 0 && g_pictures) || write_monster_graphics(g_m, PICTURES[0], code);
+    if (!ok || !write_monster(g_m)) code = was;
 }
 
 }  // namespace

@@ -136,9 +136,13 @@ void delete_monster(int m) {
     if (!monster_named(m)) return;
     bell();
     if (YESNOBOX(JOHAB("  삭제할까요?  "), JOHAB("Y:삭제"), JOHAB("N:취소"), 1) != 0) return;
-    monster_record(m)[MR_NAME] = 0;
-    if (CODES[m] >= 0) CODES[m] = int8_t(CODES[m] - 3);  // the pictures stay in the file
-    write_monster(m);
+    uint8_t& name = monster_record(m)[MR_NAME];
+    const uint8_t first = name;
+    const int8_t code = CODES[m];
+    name = 0;
+    if (code >= 0) CODES[m] = int8_t(code - 3);  // the pictures stay in the file
+    // A deletion the file did not take did not happen: the list shows what the file holds.
+    if (!write_monster(m)) name = first, CODES[m] = code;
 }
 
 // The target of a copy chosen on the list run in mode 0; -1 after Esc.
@@ -184,8 +188,13 @@ void copy_command(int s) {
     const int t = choose_target(s);
     if (t < 0 || t == s || !make_room(t, s, what)) return;
     if (what != 3) {
+        uint8_t kept[RECORD];
+        std::memcpy(kept, monster_record(t), RECORD);
         std::memcpy(monster_record(t), monster_record(s), RECORD);
-        if (!write_monster(t)) return;
+        if (!write_monster(t)) {
+            std::memcpy(monster_record(t), kept, RECORD);
+            return;
+        }
     }
     if (what != 2) copy_monster_graphics(t, s);
 }

@@ -206,4 +206,239 @@ TEST_F(MonsterEditor, ScreensAndMessages) {
     EXPECT_EQ(first_difference(files().bytes, l.bytes), l.bytes.size());
 }
 
+// The commands at their edges, each on a fresh kit: what the level blocks hold afterwards (the
+// starter kit's blocks changed as the case says), every block still one the codec reads.
+TEST_F(MonsterEditor, CommandsAtTheirEdges) {
+    const size_t LARGE = LARGE_MONSTER_SET, SMALL = SMALL_MONSTER_SET;
+    const uint8_t* map = &common_[707600];  // the item order map
+    struct Case {
+        const char* what;
+        std::function<void(Levels&)> fixture;  // the kit's blocks before the run
+        std::string script;
+        std::function<void(Levels&)> expect;   // the blocks before made into the expected ones
+    };
+    auto none = [](Levels&) {};
+    // Level 4 with codes 1, -2, 0, -4, the deleted small pictures filled with 55h.
+    auto deleted_between = [](Levels& l) {
+        give_level(l, 3, {1, -2, 0, -4});
+        std::fill_n(l.set(3, 1), SMALL_MONSTER_SET, 0x55);
+    };
+    const Case cases[] = {
+        {"deleting keeps the pictures in the file", none, script_keys({"Down", "D", "Y", "Q"}),
+         [](Levels& l) {
+             l.record(0, 1)[MR_NAME] = 0;
+             l.codes(0)[1] = MONSTER_SMALL_DELETED;
+         }},
+        {"a new monster after a deletion drops the deleted pictures; left nameless it is deleted",
+         none, script_keys({"Down", "D", "Y", "Down", "Enter", "E", "Q"}),
+         [&](Levels& l) {
+             l.record(0, 1)[MR_NAME] = 0;
+             const int8_t codes[4] = {MONSTER_LARGE, MONSTER_EMPTY, MONSTER_SMALL_DELETED, MONSTER_EMPTY};
+             std::memcpy(l.codes(0), codes, 4);
+             std::fill_n(l.block(0) + 21188 + LARGE, SMALL, 0);
+         }},
+        {"a level with codes 1, -2, 0, -4 is compacted for a new monster in slot 4", deleted_between,
+         times(15, "Down") + script_keys({"Enter", "E", "Q"}),
+         [&](Levels& l) {
+             std::vector<uint8_t> large(l.set(3, 2), l.set(3, 2) + LARGE);
+             const int8_t codes[4] = {MONSTER_SMALL, MONSTER_EMPTY, MONSTER_LARGE, MONSTER_SMALL_DELETED};
+             std::memcpy(l.codes(3), codes, 4);
+             std::copy(large.begin(), large.end(), l.block(3) + 21188 + SMALL);
+             std::fill_n(l.block(3) + 21188 + SMALL + LARGE, SMALL, 0);
+         }},
+        {"leaving with an empty name deletes the monster", none,
+         script_keys({"Down", "Enter", "Right", "x", "Backspace", "Enter", "Left", "E", "Q"}),
+         [](Levels& l) {
+             l.record(0, 1)[MR_NAME] = 0;
+             l.codes(0)[1] = MONSTER_SMALL_DELETED;
+         }},
+        {"a size change is written at once and Esc cannot discard it", none,
+         script_keys({"Down", "Enter", "Right", "Right", "Enter", "S", "Y", "Esc"}) + "SHOT size_locked\n" +
+             script_keys({"Enter", "E", "Q"}),
+         [&](Levels& l) {
+             l.codes(0)[1] = MONSTER_LARGE;
+             std::fill_n(l.block(0) + 21188 + LARGE, LARGE, 0);
+         }},
+        {"T, R, F and B go to the used monsters and do nothing past the last", none,
+         script_keys({"Enter", "F", "F", "Down", "7", "Enter", "R", "B", "T", "5", "Enter", "E", "Q"}),
+         [](Levels& l) {
+             put_s16(l.record(0, 1) + MR_MAX_HP, 7);
+             put_s16(l.record(0, 0) + MR_MAX_HP, 5);
+         }},
+        {"items chosen from the catalogue, an empty row among them, and one set to none", none,
+         script_keys({"Enter", "Down", "Right"}) + times(7, "Down") +
+             script_keys({"Enter", "B", "2", "Down", "Down", "Enter", "E", "2", "J"}) + "text \"15\"\n" +
+             script_keys({"Enter", "Enter", "A", "1", "Esc", "E", "Q"}),
+         [map](Levels& l) {
+             put_u16(l.record(0, 0) + MR_CARRIED, 0);
+             put_u16(l.record(0, 0) + MR_CARRIED + 2, map[3]);
+             put_u16(l.record(0, 0) + MR_ATTACK_ITEMS, map[15]);
+         }},
+        {"parameters copied onto a used monster of the other size, after the question", none,
+         script_keys({"C", "P", "Down", "Enter", "Y", "Q"}),
+         [](Levels& l) { std::memcpy(l.record(0, 1), l.record(0, 0), MONSTER_RECORD_SIZE); }},
+        {"pictures copied onto a used monster of the other size are refused", none,
+         script_keys({"C", "G", "Down", "Enter", "Enter", "Q"}), [](Levels&) {}},
+        {"everything copied onto an empty slot of level 2", none,
+         script_keys({"C", "A", "Down", "Down", "Down", "Down", "Enter", "Q"}),
+         [&](Levels& l) {
+             std::memcpy(l.record(1, 0), l.record(0, 0), MONSTER_RECORD_SIZE);
+             l.codes(1)[0] = MONSTER_LARGE;
+             std::copy_n(l.set(0, 0), LARGE, l.block(1) + 21188);
+         }},
+        {"pictures copied onto an empty slot take the size but leave the record", none,
+         script_keys({"Down", "C", "G"}) + times(5, "Down") + script_keys({"Enter", "Q"}),
+         [&](Levels& l) {
+             l.codes(1)[2] = MONSTER_SMALL;
+             std::copy_n(l.set(0, 1), SMALL, l.block(1) + 21188);
+         }},
+        {"a copy onto its own slot does nothing", none, script_keys({"C", "A", "Enter", "Q"}), [](Levels&) {}},
+        {"monster 27 is written into S01.DAT and monster 28 into S02.DAT", none,
+         times(27, "Down") + script_keys({"Enter", "Right"}) + "text \"ak\"\n" +
+             script_keys({"Enter", "Left", "E", "Down", "Enter", "Right"}) + "text \"ek\"\n" +
+             script_keys({"Enter", "Left", "E", "Q"}),
+         [](Levels& l) {
+             std::strcpy(reinterpret_cast<char*>(l.record(6, 3) + MR_NAME), JOHAB("마"));
+             std::strcpy(reinterpret_cast<char*>(l.record(7, 0) + MR_NAME), JOHAB("다"));
+             l.codes(6)[3] = l.codes(7)[0] = MONSTER_SMALL;
+         }},
+        {"Esc without a change writes nothing", none, script_keys({"Enter", "Esc", "Q"}), [](Levels&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Levels before = start_;
+        c.fixture(before);
+        put(before);
+        std::string script = c.script;
+        const size_t at = script.find("SHOT ");
+        if (at != std::string::npos) {
+            const size_t end = script.find('\n', at);
+            script.replace(at, end + 1 - at, shot(script.substr(at + 5, end - at - 5)));
+        }
+        ASSERT_EQ(edit(script), 0) << output();
+        if (at != std::string::npos) expect_shot("size_locked");
+        Levels want = before;
+        c.expect(want);
+        const Levels got = files();
+        const size_t first = first_difference(got.bytes, want.bytes);
+        EXPECT_EQ(first, got.bytes.size()) << "first difference at level " << first / LEVEL_BLOCK_SIZE + 1
+                                            << ", byte " << first % LEVEL_BLOCK_SIZE;
+        expect_blocks_check();
+        EXPECT_EQ(slurp(kit / "COMMON.DAT"), common_);
+    }
+}
+
+// The second pattern of the slime from a cell of a B1 picture: the chooser finds MON.B1 in the
+// kit, the picture goes to page 1, the second cell of the small monsters' grid is taken and
+// saved; the other patterns stay as they were.
+TEST_F(MonsterEditor, APatternFromACellOfAPictureFile) {
+    // Colour 9 (planes 0 and 3) over pixels 144-223 of logical rows 10-69: cell 1 of the grid.
+    for (const char* ext : {"B1", "R1", "G1", "E1"}) {
+        std::vector<uint8_t> plane(32000, 0);
+        if (ext[0] == 'B' || ext[0] == 'E')
+            for (int y = 20; y < 140; ++y)
+                for (int x = 144; x < 224; ++x) plane[size_t(y) * 80 + x / 8] |= uint8_t(0x80 >> (x % 8));
+        spit(kit / (std::string("MON.") + ext), plane);
+    }
+    const std::string script = script_keys({"Down", "Enter", "Right", "Right", "2", "Enter", "B", "Down", "Down", "Right"}) +
+                               shot("b1_file") + script_keys({"Enter", "Right"}) + shot("b1_cell") +
+                               script_keys({"Enter"}) + shot("b1_pattern") + script_keys({"E", "Q"});
+    ASSERT_EQ(edit(script), 0) << output();
+    for (const char* s : {"b1_file", "b1_cell", "b1_pattern"}) expect_shot(s);
+    Levels want = start_;
+    const std::vector<uint8_t> chain = build_sprite_chain(filled_box(112, 84, 16, 10, 95, 69, 9), SMALL_MONSTER_CHAIN);
+    std::copy(chain.begin(), chain.end(), want.set(0, 1) + SMALL_MONSTER_PATTERN);
+    EXPECT_EQ(first_difference(files().bytes, want.bytes), want.bytes.size());
+}
+
+struct StartFailure {
+    const char* what;
+    std::function<void(const fs::path& kit)> damage;
+    const char* message;
+};
+
+class MonsterEditorStart : public MonsterEditor, public ::testing::WithParamInterface<StartFailure> {};
+
+// A data file missing or damaged at start-up: the message on the text screen, a key, code 1,
+// and no file changed.
+TEST_P(MonsterEditorStart, EndsWithTheMessageAfterAKey) {
+    GetParam().damage(kit);
+    const Levels before = files();
+    EXPECT_EQ(edit(script_keys({"Enter"})), 1) << output();
+    EXPECT_NE(output().find(GetParam().message), std::string::npos) << output();
+    EXPECT_TRUE(files() == before);
+}
+
+void unopenable(const fs::path& f) {
+    fs::remove(f);
+    EXPECT_TRUE(testsupport::make_unopenable_file(f));
+}
+void cut(const fs::path& f, size_t size) { fs::resize_file(f, size); }
+void poke(const fs::path& f, size_t at, uint8_t v) {
+    std::vector<uint8_t> b = slurp(f);
+    b.at(at) = v;
+    spit(f, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MonsterEditorStart,
+    ::testing::Values(
+        // A missing S01.DAT or COMMON.DAT sends the locator to the floppy disks; one that is
+        // listed but does not open is the editor's to tell.
+        StartFailure{"NoS01", [](const fs::path& k) { unopenable(k / "S01.DAT"); }, "S01.DAT not found."},
+        StartFailure{"NoS02", [](const fs::path& k) { fs::remove(k / "S02.DAT"); }, "S02.DAT not found."},
+        StartFailure{"NoCommon", [](const fs::path& k) { unopenable(k / "COMMON.DAT"); }, "COMMON.DAT not found."},
+        StartFailure{"UnknownSizeCode",
+                     [](const fs::path& k) { poke(k / "S01.DAT", 2 * LEVEL_BLOCK_SIZE + MONSTER_SIZE_CODES + 1, 5); },
+                     "S01.DAT, level 3: monster slot 2 has the unknown size code 5."},
+        StartFailure{"FiveUnits",
+                     [](const fs::path& k) { poke(k / "S01.DAT", MONSTER_SIZE_CODES + 2, 0); },
+                     "S01.DAT, level 1: the monsters need 5 picture units, 4 fit."},
+        StartFailure{"ShortS02", [](const fs::path& k) { cut(k / "S02.DAT", 5 * LEVEL_BLOCK_SIZE + 100); },
+                     "S02.DAT, level 13: S02.DAT does not hold the block of level 13 whole."},
+        StartFailure{"ShortCommon", [](const fs::path& k) { cut(k / "COMMON.DAT", 700000); },
+                     "COMMON.DAT is too short or cannot be read."},
+        StartFailure{"DamagedItemMap", [](const fs::path& k) { poke(k / "COMMON.DAT", 707600 + 9, 230); },
+                     "COMMON.DAT: the item order map is damaged."}),
+    [](const ::testing::TestParamInfo<StartFailure>& i) { return std::string(i.param.what); });
+
+// In floppy mode with S01.DAT's disk taken out, a write asks for the file until the disk is back;
+// then a disk whose S01.DAT takes no byte: the write is told, not passed over, and the monster
+// stays in the list as it stays in the file.
+TEST_F(MonsterEditor, AskingForTheFileAndAFailedWrite) {
+    const fs::path other = root / "OTHER", full = root / "FULL";
+    fs::create_directories(other);
+    fs::create_directories(full);
+    fs::create_symlink("/dev/full", full / "S01.DAT");
+    const std::string script = script_keys({"Down", "D"}) + "drive A " + other.string() + "\n" + script_keys({"Y"}) +
+                               shot("not_open") + "drive A " + kit.string() + "\n" + script_keys({"Enter"}) +
+                               shot("deleted") + script_keys({"Up", "D"}) + "drive A " + full.string() + "\n" +
+                               script_keys({"Y"}) + shot("write_failed") + "drive A " + kit.string() + "\n" +
+                               script_keys({"Enter"}) + shot("not_deleted") + script_keys({"Q"});
+    ASSERT_EQ(edit(script, {"KIT_DRIVE_A=" + kit.string()}), 0) << output();
+    for (const char* s : {"not_open", "deleted", "write_failed", "not_deleted"}) expect_shot(s);
+    Levels want = start_;
+    want.record(0, 1)[MR_NAME] = 0;
+    want.codes(0)[1] = MONSTER_SMALL_DELETED;
+    EXPECT_EQ(first_difference(files().bytes, want.bytes), want.bytes.size());
+}
+
+// A colour changed in the pixel editor is offered under the monster editor's question, the
+// picture's area cleared beneath it; N keeps PALET.DAT and the screen's colours.
+TEST_F(MonsterEditor, TheColoursOfThePixelEditorAreOffered) {
+    using namespace testsupport::pixpaint;
+    const std::vector<uint8_t> palet = slurp(kit / "PALET.DAT");
+    testsupport::Script s;
+    s.text = script_keys({"Enter", "Right", "Right", "Enter", "E"});
+    s.wait(100);
+    for (Point p : {colour_cell(1), Point{432 + 3, 155}, tool_button(EXIT)}) s.click(p.x, p.y).wait(60);
+    s.wait(400).shot(shot_path("palette_question"));
+    s.text += script_keys({"N"}) + shot("palette_kept") + script_keys({"Esc", "Y", "Q"});
+    ASSERT_EQ(edit(s.text), 0) << output();
+    expect_shot("palette_question");
+    expect_shot("palette_kept");
+    EXPECT_EQ(slurp(kit / "PALET.DAT"), palet);
+    EXPECT_EQ(first_difference(files().bytes, start_.bytes), start_.bytes.size());
+}
+
 }  // namespace
