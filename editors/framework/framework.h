@@ -122,6 +122,25 @@ void screen_frame(int left, int across, int right, const char* title);
 // "%4d", the name (a field of name_size bytes) padded to 71 cells or "[[미사용]]" when empty,
 // a blank and the frame glyph, in the attributes of the cursor row and of a marked row.
 void draw_catalogue_row(int screen_row, int number, const char* name, int name_size, bool at_cursor, bool marked);
+// The rows 2-23 of a list scrolled by one text row: up (step -1) or down (+1).
+void scroll_list_rows(int step);
+// A list of 22 rows on text rows 2-23 moved by one row (step -1 up, +1 down): the cursor moves
+// inside the window, or at its edge the rows scroll as far as top may go (first_top to
+// last_top); draw_row draws the screen rows (0-21) that changed.
+template <class N>
+void list_step(int step, N& cursor, N& top, int first_top, int last_top, void (*draw_row)(int)) {
+    const int c = cursor + step, t = top + step;
+    if (c >= 0 && c < 22) {
+        cursor = N(c);
+        draw_row(c - step);
+        draw_row(c);
+    } else if (t >= first_top && t <= last_top) {
+        top = N(t);
+        scroll_list_rows(step);
+        draw_row(cursor - step);
+        draw_row(cursor);
+    }
+}
 void FIELDEDIT(char* s, int x, int y, int width, int mode);
 int GRPPIXEL(int x, int y);
 // Frames cell n (0-219) of the pickers' 20 x 11 grid of 32 x 16 cells on the drawn page in XOR:

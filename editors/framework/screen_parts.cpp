@@ -55,3 +55,13 @@ void screen_frame(int left, int across, int right, const char* title) {
     text_at(3, 1, 10);
     _X_CPUTS(title);
 }
+
+void scroll_list_rows(int step) {
+    _X_WINDOW(1, 2, 80, 23);
+    if (step < 0) {
+        _X_GOTOXY(1, 1);
+        _X_UP_SCROLL();
+    } else {
+        _X_DOWN_SCROLL();
+    }
+}

@@ -72,35 +72,6 @@ void draw_frame() {
     screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" 아이템 작성 "));
 }
 
-void cursor_up() {
-    if (ItemList.cursor > 0) {
-        --ItemList.cursor;
-        draw_row(ItemList.cursor + 1);
-        draw_row(ItemList.cursor);
-    } else if (ItemList.top > 1) {
-        --ItemList.top;
-        _X_WINDOW(1, 2, 80, 23);
-        _X_GOTOXY(1, 1);
-        _X_UP_SCROLL();
-        draw_row(1);
-        draw_row(0);
-    }
-}
-
-void cursor_down() {
-    if (ItemList.cursor < SCREEN_ROWS - 1) {
-        ++ItemList.cursor;
-        draw_row(ItemList.cursor - 1);
-        draw_row(ItemList.cursor);
-    } else if (ItemList.top < LAST_TOP) {
-        ++ItemList.top;
-        _X_WINDOW(1, 2, 80, 23);
-        _X_DOWN_SCROLL();
-        draw_row(SCREEN_ROWS - 2);
-        draw_row(SCREEN_ROWS - 1);
-    }
-}
-
 // A text typed in a box of the list (J and the searches); false after Esc.
 bool ask(const char* prompt, char* buf, int maxlen, int width) {
     const LabelTable kept = FPT;
@@ -286,8 +257,8 @@ int list_screen(const char* message, int attr) {
         const int row = ItemList.current();
         bool redraw = true;
         switch (k) {
-        case KEY_UP: cursor_up(); redraw = false; break;
-        case KEY_DOWN: cursor_down(); redraw = false; break;
+        case KEY_UP: list_step(-1, ItemList.cursor, ItemList.top, 1, LAST_TOP, draw_row); redraw = false; break;
+        case KEY_DOWN: list_step(1, ItemList.cursor, ItemList.top, 1, LAST_TOP, draw_row); redraw = false; break;
         case 'T': case KEY_HOME:
             FKEYREV(5);
             ItemList.top = 1, ItemList.cursor = 0;

@@ -66,6 +66,21 @@ void codes_with(int level, int slot, int8_t code, int8_t out[4]) {
     out[slot] = code;
 }
 
+// The set of monster m read into or written from buffer at its place as if its code were
+// `code`; a failure is told.
+bool monster_graphics(int m, uint8_t* buffer, int8_t code, bool write) {
+    const int level = level_of(m);
+    int8_t codes[4];
+    codes_with(level, slot_of(m), code, codes);
+    const int h = open_level_file(level);
+    std::string error;
+    const bool ok = write ? write_monster_set(h, level, slot_of(m), codes, buffer, error)
+                          : read_monster_set(h, level, slot_of(m), codes, buffer, error);
+    pc::dos_close(h);
+    if (!ok) write ? tell_unwritten(level) : tell_unread(level);
+    return ok;
+}
+
 }  // namespace
 
 const char* monster_name(int m) {
@@ -152,28 +167,10 @@ bool write_monster(int m) {
     return ok;
 }
 
-bool read_monster_graphics(int m, uint8_t* buffer, int8_t code) {
-    const int level = level_of(m);
-    int8_t codes[4];
-    codes_with(level, slot_of(m), code, codes);
-    const int h = open_level_file(level);
-    std::string error;
-    const bool ok = read_monster_set(h, level, slot_of(m), codes, buffer, error);
-    pc::dos_close(h);
-    if (!ok) tell_unread(level);
-    return ok;
-}
+bool read_monster_graphics(int m, uint8_t* buffer, int8_t code) { return monster_graphics(m, buffer, code, false); }
 
 bool write_monster_graphics(int m, const uint8_t* buffer, int8_t code) {
-    const int level = level_of(m);
-    int8_t codes[4];
-    codes_with(level, slot_of(m), code, codes);
-    const int h = open_level_file(level);
-    std::string error;
-    const bool ok = write_monster_set(h, level, slot_of(m), codes, buffer, error);
-    pc::dos_close(h);
-    if (!ok) tell_unwritten(level);
-    return ok;
+    return monster_graphics(m, const_cast<uint8_t*>(buffer), code, true);
 }
 
 bool rebuild_monster_area(int level, int slot, int8_t code) {

@@ -62,41 +62,12 @@ void draw_frame() {
     screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" 몬스터 작성 "));
 }
 
-void cursor_up() {
-    if (MonsterList.cursor > 0) {
-        --MonsterList.cursor;
-        draw_row(MonsterList.cursor + 1);
-        draw_row(MonsterList.cursor);
-    } else if (MonsterList.top > 0) {
-        --MonsterList.top;
-        _X_WINDOW(1, 2, 80, 23);
-        _X_GOTOXY(1, 1);
-        _X_UP_SCROLL();
-        draw_row(1);
-        draw_row(0);
-    }
-}
-
-void cursor_down() {
-    if (MonsterList.cursor < SCREEN_ROWS - 1) {
-        ++MonsterList.cursor;
-        draw_row(MonsterList.cursor - 1);
-        draw_row(MonsterList.cursor);
-    } else if (MonsterList.top < LAST_TOP) {
-        ++MonsterList.top;
-        _X_WINDOW(1, 2, 80, 23);
-        _X_DOWN_SCROLL();
-        draw_row(SCREEN_ROWS - 2);
-        draw_row(SCREEN_ROWS - 1);
-    }
-}
-
 // The keys of both modes that move over the list; false for any other key.
 bool move_key(int k) {
     MonsterListState& L = MonsterList;
     switch (k) {
-    case KEY_UP: cursor_up(); return true;
-    case KEY_DOWN: cursor_down(); return true;
+    case KEY_UP: list_step(-1, MonsterList.cursor, MonsterList.top, 0, LAST_TOP, draw_row); return true;
+    case KEY_DOWN: list_step(1, MonsterList.cursor, MonsterList.top, 0, LAST_TOP, draw_row); return true;
     case 'T': case KEY_HOME:
         FKEYREV(5);
         L.top = 0, L.cursor = 0;

@@ -20,24 +20,20 @@
 #include "lib/johab.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
-#include "tests/support/pixpaint_points.h"
+#include "tests/support/pixpaint_steps.h"
 #include "tests/support/zke_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace formats;
+using testsupport::script_key_times;
 using testsupport::script_keys;
 using testsupport::slurp;
 using testsupport::spit;
 
 const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/monsted";
 
-std::string times(int n, const char* name) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::string("key ") + name + "\n";
-    return s;
-}
 
 // A level's part of S01.DAT / S02.DAT (both files one after the other, 14 blocks).
 struct Levels {
@@ -134,15 +130,13 @@ PixelBox filled_box(int w, int h, int x0, int y0, int x1, int y1, int c) {
 // with E. S01.DAT read back through the codec holds exactly that in level 1's block, and no
 // other byte of either file changed.
 TEST_F(MonsterEditor, DefinesAMonsterWithAPictureFromThePixelEditor) {
-    using namespace testsupport::pixpaint;
-    testsupport::Script s;
+    using namespace testsupport;
+    PaintSteps s;
     s.text = script_keys({"Down", "Down", "Enter", "Right"}) + "text \"ahstmxj\"\n" +
              script_keys({"Enter", "Down", "1", "2", "0", "Enter", "Up", "Right", "Right", "Enter", "E"});
-    s.wait(100).shot(shot_path("pixpaint"));
-    for (Point p : {tool_button(FILLED_BOX), colour_cell(12), preview(112, 84, 10, 10), preview(112, 84, 60, 70),
-                    tool_button(EXIT)})
-        s.click(p.x, p.y).wait(60);
-    s.wait(400).shot(shot_path("drawn"));
+    s.pause(100).shot(shot_path("pixpaint"));
+    s.tap(tool_button(PAINT_FILLED_BOX)).tap(colour_cell(12)).tap(preview(112, 84, 10, 10)).tap(preview(112, 84, 60, 70));
+    s.leave().shot(shot_path("drawn"));
     s.text += script_keys({"E"}) + shot("saved") + script_keys({"Q"});
     ASSERT_EQ(edit(s.text), 0) << output();
     expect_shot("pixpaint");
@@ -181,10 +175,10 @@ TEST_F(MonsterEditor, ScreensAndMessages) {
     const std::string script =
         shot("list") + script_keys({"Enter"}) + shot("edit_large") +
         script_keys({"Right", "Right", "Enter"}) + shot("picture_menu") + script_keys({"Esc", "Left", "Down", "Right"}) +
-        times(7, "Down") + script_keys({"Enter"}) + shot("item_dialog") + script_keys({"Enter"}) + shot("item_what") +
+        script_key_times(7, "Down") + script_keys({"Enter"}) + shot("item_dialog") + script_keys({"Enter"}) + shot("item_what") +
         script_keys({"2"}) + shot("item_chooser") + script_keys({"J"}) + shot("chooser_number") + "text \"250\"\n" +
         script_keys({"Enter"}) + shot("chooser_bad_number") + script_keys({"Enter", "^"}) + "text \"xyz\"\n" +
-        script_keys({"Enter"}) + shot("chooser_not_found") + script_keys({"Enter", "Esc", "Esc"}) + times(7, "Up") +
+        script_keys({"Enter"}) + shot("chooser_not_found") + script_keys({"Enter", "Esc", "Esc"}) + script_key_times(7, "Up") +
         script_keys({"Right", "Enter", "S"}) + shot("size_question") + script_keys({"N", "Enter", "V", "Right", "Down"}) +
         shot("cell_picker_large") + script_keys({"Esc", "Enter", "B"}) + shot("b1_chooser") +
         script_keys({"Esc", "Esc"}) + shot("discard_question") + script_keys({"Y", "C"}) + shot("copy_menu") +
@@ -192,10 +186,10 @@ TEST_F(MonsterEditor, ScreensAndMessages) {
         script_keys({"Enter", "Up", "C", "P", "Down", "Enter"}) + shot("copy_question") + script_keys({"N", "D"}) +
         shot("delete_question") + script_keys({"N", "E"}) + shot("quit_question") + script_keys({"N", "Enter"}) +
         shot("edit_small") + script_keys({"Right", "Right", "Enter", "V"}) + shot("cell_picker_small") +
-        script_keys({"Esc", "Esc", "Y"}) + times(5, "Down") + script_keys({"Enter"}) + shot("too_many") +
-        script_keys({"Enter"}) + times(3, "Down") + script_keys({"Enter", "Right", "Right", "Enter", "S"}) +
-        shot("size_refused") + script_keys({"Enter", "Esc", "Y"}) + times(9, "Up") + script_keys({"C", "A"}) +
-        times(11, "Down") + script_keys({"Enter"}) + shot("copy_too_many") + script_keys({"Enter", "Q"});
+        script_keys({"Esc", "Esc", "Y"}) + script_key_times(5, "Down") + script_keys({"Enter"}) + shot("too_many") +
+        script_keys({"Enter"}) + script_key_times(3, "Down") + script_keys({"Enter", "Right", "Right", "Enter", "S"}) +
+        shot("size_refused") + script_keys({"Enter", "Esc", "Y"}) + script_key_times(9, "Up") + script_keys({"C", "A"}) +
+        script_key_times(11, "Down") + script_keys({"Enter"}) + shot("copy_too_many") + script_keys({"Enter", "Q"});
     ASSERT_EQ(edit(script), 0) << output();
     for (const char* s :
          {"list", "edit_large", "picture_menu", "item_dialog", "item_what", "item_chooser", "chooser_number",
@@ -238,7 +232,7 @@ TEST_F(MonsterEditor, CommandsAtTheirEdges) {
              std::fill_n(l.block(0) + 21188 + LARGE, SMALL, 0);
          }},
         {"a level with codes 1, -2, 0, -4 is compacted for a new monster in slot 4", deleted_between,
-         times(15, "Down") + script_keys({"Enter", "E", "Q"}),
+         script_key_times(15, "Down") + script_keys({"Enter", "E", "Q"}),
          [&](Levels& l) {
              std::vector<uint8_t> large(l.set(3, 2), l.set(3, 2) + LARGE);
              const int8_t codes[4] = {MONSTER_SMALL, MONSTER_EMPTY, MONSTER_LARGE, MONSTER_SMALL_DELETED};
@@ -266,7 +260,7 @@ TEST_F(MonsterEditor, CommandsAtTheirEdges) {
              put_s16(l.record(0, 0) + MR_MAX_HP, 5);
          }},
         {"items chosen from the catalogue, an empty row among them, and one set to none", none,
-         script_keys({"Enter", "Down", "Right"}) + times(7, "Down") +
+         script_keys({"Enter", "Down", "Right"}) + script_key_times(7, "Down") +
              script_keys({"Enter", "B", "2", "Down", "Down", "Enter", "E", "2", "J"}) + "text \"15\"\n" +
              script_keys({"Enter", "Enter", "A", "1", "Esc", "E", "Q"}),
          [map](Levels& l) {
@@ -287,14 +281,14 @@ TEST_F(MonsterEditor, CommandsAtTheirEdges) {
              std::copy_n(l.set(0, 0), LARGE, l.block(1) + 21188);
          }},
         {"pictures copied onto an empty slot take the size but leave the record", none,
-         script_keys({"Down", "C", "G"}) + times(5, "Down") + script_keys({"Enter", "Q"}),
+         script_keys({"Down", "C", "G"}) + script_key_times(5, "Down") + script_keys({"Enter", "Q"}),
          [&](Levels& l) {
              l.codes(1)[2] = MONSTER_SMALL;
              std::copy_n(l.set(0, 1), SMALL, l.block(1) + 21188);
          }},
         {"a copy onto its own slot does nothing", none, script_keys({"C", "A", "Enter", "Q"}), [](Levels&) {}},
         {"monster 27 is written into S01.DAT and monster 28 into S02.DAT", none,
-         times(27, "Down") + script_keys({"Enter", "Right"}) + "text \"ak\"\n" +
+         script_key_times(27, "Down") + script_keys({"Enter", "Right"}) + "text \"ak\"\n" +
              script_keys({"Enter", "Left", "E", "Down", "Enter", "Right"}) + "text \"ek\"\n" +
              script_keys({"Enter", "Left", "E", "Q"}),
          [](Levels& l) {
@@ -426,13 +420,12 @@ TEST_F(MonsterEditor, AskingForTheFileAndAFailedWrite) {
 // A colour changed in the pixel editor is offered under the monster editor's question, the
 // picture's area cleared beneath it; N keeps PALET.DAT and the screen's colours.
 TEST_F(MonsterEditor, TheColoursOfThePixelEditorAreOffered) {
-    using namespace testsupport::pixpaint;
+    using namespace testsupport;
     const std::vector<uint8_t> palet = slurp(kit / "PALET.DAT");
-    testsupport::Script s;
+    PaintSteps s;
     s.text = script_keys({"Enter", "Right", "Right", "Enter", "E"});
-    s.wait(100);
-    for (Point p : {colour_cell(1), Point{432 + 3, 155}, tool_button(EXIT)}) s.click(p.x, p.y).wait(60);
-    s.wait(400).shot(shot_path("palette_question"));
+    s.pause(100).tap(colour_cell(1)).tap({432 + 3, 155});  // red of colour 1: 15
+    s.leave().shot(shot_path("palette_question"));
     s.text += script_keys({"N"}) + shot("palette_kept") + script_keys({"Esc", "Y", "Q"});
     ASSERT_EQ(edit(s.text), 0) << output();
     expect_shot("palette_question");

@@ -25,6 +25,13 @@ inline std::string script_keys(std::initializer_list<const char*> names) {
     return s;
 }
 
+// Script lines pressing one key n times.
+inline std::string script_key_times(int n, const char* name) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string("key ") + name + "\n";
+    return s;
+}
+
 class KitProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
