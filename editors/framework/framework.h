@@ -13,6 +13,7 @@
 #include "dungeon/world/records.h"
 #include "editors/formats/common_dat.h"
 #include "lib/filer.h"
+#include "lib/key.h"
 #include "lib/text_field.h"
 
 class BgmPlayer;
@@ -118,6 +119,8 @@ void glyph_line(int col, int row, int first, int across, int n, int last);
 // The frame of a whole screen: row 1 the left corner, 78 times across and the right corner, the
 // side glyph B3h in columns 1 and 80 of rows 2-23, the title at (3, 1) in attribute 10.
 void screen_frame(int left, int across, int right, const char* title);
+// A list screen begun: the page cleared (GCLS), text rows 1-24 blank, then screen_frame.
+void clear_to_screen_frame(int left, int across, int right, const char* title);
 // A row of a catalogue list on screen row screen_row: frame glyph and blank, the row number
 // "%4d", the name (a field of name_size bytes) padded to 71 cells or "[[미사용]]" when empty,
 // a blank and the frame glyph, in the attributes of the cursor row and of a marked row.
@@ -139,6 +142,34 @@ void list_step(int step, N& cursor, N& top, int first_top, int last_top, void (*
         scroll_list_rows(step);
         draw_row(cursor - step);
         draw_row(cursor);
+    }
+}
+// The paging keys of a list, their labels marked: T or Home the first page, B or End the last
+// (cursor on its last row), R or PgUp a page back (before first_top: the first row), F or PgDn
+// a page on (a top beyond page_end: the last page, cursor on its last row). False for another
+// key; the caller draws the rows.
+template <class N>
+bool list_page_key(int key, N& cursor, N& top, int first_top, int last_top, int page_end) {
+    switch (key) {
+    case 'T': case KEY_HOME:
+        FKEYREV(5);
+        top = N(first_top), cursor = 0;
+        return true;
+    case 'B': case KEY_END:
+        FKEYREV(6);
+        top = N(last_top), cursor = 21;
+        return true;
+    case 'R': case KEY_PGUP:
+        FKEYREV(15);
+        top = N(top - 22);
+        if (top < first_top) top = N(first_top), cursor = 0;
+        return true;
+    case 'F': case KEY_PGDN:
+        FKEYREV(16);
+        top = N(top + 22);
+        if (top > page_end) top = N(last_top), cursor = 21;
+        return true;
+    default: return false;
     }
 }
 void FIELDEDIT(char* s, int x, int y, int width, int mode);

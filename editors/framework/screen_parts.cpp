@@ -56,6 +56,13 @@ void screen_frame(int left, int across, int right, const char* title) {
     _X_CPUTS(title);
 }
 
+void clear_to_screen_frame(int left, int across, int right, const char* title) {
+    GCLS();
+    _X_WINDOW(1, 1, 80, 24);
+    _X_CLRSCR();
+    screen_frame(left, across, right, title);
+}
+
 void scroll_list_rows(int step) {
     _X_WINDOW(1, 2, 80, 23);
     if (step < 0) {

@@ -144,29 +144,8 @@ bool SlotList::move_key(int key, const char* guide, int attr) {
         else if (top < max_top())
             ++top;
         break;
-    case 'T':
-    case KEY_HOME:
-        FKEYREV(5);
-        top = first;
-        cursor = 0;
-        break;
-    case 'B':
-    case KEY_END:
-        FKEYREV(6);
-        top = max_top();
-        cursor = ROWS_SHOWN - 1;
-        break;
-    case 'R':
-    case KEY_PGUP:
-        FKEYREV(15);
-        top -= ROWS_SHOWN;
-        if (top < first) top = first, cursor = 0;
-        break;
-    case 'F':
-    case KEY_PGDN:
-        FKEYREV(16);
-        top += ROWS_SHOWN;
-        if (top > max_top()) top = max_top(), cursor = ROWS_SHOWN - 1;
+    case 'T': case KEY_HOME: case 'B': case KEY_END: case 'R': case KEY_PGUP: case 'F': case KEY_PGDN:
+        list_page_key(key, cursor, top, first, max_top(), max_top());
         break;
     case 'J':
         FKEYREV(12);

@@ -66,10 +66,7 @@ void draw_rows() {
 }
 
 void draw_frame() {
-    GCLS();
-    _X_WINDOW(1, 1, 80, 24);
-    _X_CLRSCR();
-    screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" 아이템 작성 "));
+    clear_to_screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" 아이템 작성 "));
 }
 
 // A text typed in a box of the list (J and the searches); false after Esc.
@@ -257,26 +254,11 @@ int list_screen(const char* message, int attr) {
         const int row = ItemList.current();
         bool redraw = true;
         switch (k) {
+        case 'T': case KEY_HOME: case 'B': case KEY_END: case 'R': case KEY_PGUP: case 'F': case KEY_PGDN:
+            list_page_key(k, ItemList.cursor, ItemList.top, 1, LAST_TOP, LAST_TOP);
+            break;
         case KEY_UP: list_step(-1, ItemList.cursor, ItemList.top, 1, LAST_TOP, draw_row); redraw = false; break;
         case KEY_DOWN: list_step(1, ItemList.cursor, ItemList.top, 1, LAST_TOP, draw_row); redraw = false; break;
-        case 'T': case KEY_HOME:
-            FKEYREV(5);
-            ItemList.top = 1, ItemList.cursor = 0;
-            break;
-        case 'B': case KEY_END:
-            FKEYREV(6);
-            ItemList.top = LAST_TOP, ItemList.cursor = SCREEN_ROWS - 1;
-            break;
-        case 'R': case KEY_PGUP:
-            FKEYREV(15);
-            ItemList.top = int16_t(ItemList.top - SCREEN_ROWS);
-            if (ItemList.top <= 0) ItemList.top = 1, ItemList.cursor = 0;
-            break;
-        case 'F': case KEY_PGDN:
-            FKEYREV(16);
-            ItemList.top = int16_t(ItemList.top + SCREEN_ROWS);
-            if (ItemList.top > LAST_TOP) ItemList.top = LAST_TOP, ItemList.cursor = SCREEN_ROWS - 1;
-            break;
         case 'J': FKEYREV(12); jump(); break;
         case '^': FKEYREV(7); search_and_move(1, true); break;
         case '\\': FKEYREV(8); search_and_move(-1, true); break;

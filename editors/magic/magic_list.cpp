@@ -25,10 +25,7 @@ const char* const kListLabels[20] = {
 void bell() { _X_PUTCH(7); }
 
 void draw_list_frame() {
-    GCLS();
-    _X_WINDOW(1, 1, 80, 24);
-    _X_CLRSCR();
-    screen_frame(0x9C, 0x95, 0x9D, JOHAB(" 마법 작성 "));
+    clear_to_screen_frame(0x9C, 0x95, 0x9D, JOHAB(" 마법 작성 "));
     _X_WINDOW(1, 1, 80, 24);
 }
 

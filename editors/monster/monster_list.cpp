@@ -56,38 +56,18 @@ void draw_rows() {
 }
 
 void draw_frame() {
-    GCLS();
-    _X_WINDOW(1, 1, 80, 24);
-    _X_CLRSCR();
-    screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" 몬스터 작성 "));
+    clear_to_screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" 몬스터 작성 "));
 }
 
 // The keys of both modes that move over the list; false for any other key.
 bool move_key(int k) {
     MonsterListState& L = MonsterList;
-    switch (k) {
-    case KEY_UP: list_step(-1, MonsterList.cursor, MonsterList.top, 0, LAST_TOP, draw_row); return true;
-    case KEY_DOWN: list_step(1, MonsterList.cursor, MonsterList.top, 0, LAST_TOP, draw_row); return true;
-    case 'T': case KEY_HOME:
-        FKEYREV(5);
-        L.top = 0, L.cursor = 0;
-        break;
-    case 'B': case KEY_END:
-        FKEYREV(6);
-        L.top = LAST_TOP, L.cursor = SCREEN_ROWS - 1;
-        break;
-    case 'R': case KEY_PGUP:
-        FKEYREV(15);
-        L.top -= SCREEN_ROWS;
-        if (L.top < 0) L.top = 0, L.cursor = 0;
-        break;
-    case 'F': case KEY_PGDN:
-        FKEYREV(16);
-        L.top += SCREEN_ROWS;
-        if (L.top > LAST_TOP - 1) L.top = LAST_TOP, L.cursor = SCREEN_ROWS - 1;
-        break;
-    default: return false;
+    if (k == KEY_UP || k == KEY_DOWN) {
+        list_step(k == KEY_UP ? -1 : 1, L.cursor, L.top, 0, LAST_TOP, draw_row);
+        return true;
     }
+    // A page on that reaches the last top puts the cursor on the last row.
+    if (!list_page_key(k, L.cursor, L.top, 0, LAST_TOP, LAST_TOP - 1)) return false;
     draw_rows();
     return true;
 }
