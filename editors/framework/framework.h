@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "dungeon/world/records.h"
 #include "editors/formats/common_dat.h"
@@ -119,6 +120,13 @@ void glyph_line(int col, int row, int first, int across, int n, int last);
 // The frame of a whole screen: row 1 the left corner, 78 times across and the right corner, the
 // side glyph B3h in columns 1 and 80 of rows 2-23, the title at (3, 1) in attribute 10.
 void screen_frame(int left, int across, int right, const char* title);
+// A box of frame glyphs in attribute 9 from cell (left, top) to (right, bottom): the corners 9Ch
+// 9Dh 9Eh 9Fh, the rows 95h, the sides 96h, and a divider 96h down each column of splits,
+// meeting the top and bottom in 90h and 91h.
+void frame_box(int left, int top, int right, int bottom, std::initializer_list<int> splits = {});
+// The frame round a picture on an edit screen: a w x h box at logical (x, y) with its left and
+// right sides doubled, in colour 15 while its field is current, else 4.
+void picture_frame(int x, int y, int w, int h, bool lit);
 // A list screen begun: the page cleared (GCLS), text rows 1-24 blank, then screen_frame.
 void clear_to_screen_frame(int left, int across, int right, const char* title);
 // A row of a catalogue list on screen row screen_row: frame glyph and blank, the row number

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editors/framework/framework.h"
+#include "lib/grp.h"
 #include "lib/johab.h"
 #include "lib/text.h"
 
@@ -54,6 +55,27 @@ void screen_frame(int left, int across, int right, const char* title) {
     }
     text_at(3, 1, 10);
     _X_CPUTS(title);
+}
+
+void frame_box(int left, int top, int right, int bottom, std::initializer_list<int> splits) {
+    glyph_line(left, top, 0x9C, 0x95, right - left - 1, 0x9D);
+    for (int row = top + 1; row < bottom; ++row) {
+        glyph_line(left, row, 0x96, 0, 0, 0);
+        glyph_line(right, row, 0x96, 0, 0, 0);
+        for (int col : splits) glyph_line(col, row, 0x96, 0, 0, 0);
+    }
+    glyph_line(left, bottom, 0x9E, 0x95, right - left - 1, 0x9F);
+    for (int col : splits) {
+        glyph_line(col, top, 0x90, 0, 0, 0);
+        glyph_line(col, bottom, 0x91, 0, 0, 0);
+    }
+}
+
+void picture_frame(int x, int y, int w, int h, bool lit) {
+    const int c = lit ? 15 : 4;
+    BOX(x, y, w - 1, h - 1, c, 0);
+    YLINE(x + 1, y, h - 1, c, 0);
+    YLINE(x + w - 2, y, h - 1, c, 0);
 }
 
 void clear_to_screen_frame(int left, int across, int right, const char* title) {

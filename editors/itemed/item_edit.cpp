@@ -202,19 +202,6 @@ void glyph_run(int col, int row, int code, int n) {
     TEXTKANJI(1);
 }
 
-void picture_frame(int field, bool lit) {
-    const int c = lit ? 15 : 4;
-    if (field == 40) {
-        BOX(438, 11, 115, 43, c, 0);
-        YLINE(439, 11, 43, c, 0);
-        YLINE(552, 11, 43, c, 0);
-    } else {
-        BOX(574, 11, 27, 13, c, 0);
-        YLINE(575, 11, 13, c, 0);
-        YLINE(600, 11, 13, c, 0);
-    }
-}
-
 void draw_field(int n, bool lit) {
     const Field& f = kFields[n];
     const int attr = lit ? 0x20B : 3;
@@ -223,7 +210,8 @@ void draw_field(int n, bool lit) {
     case LABEL: text_at(f.col, f.row, attr); _x_cprintf("No.%3d", g_row); break;
     case NAME: text_at(f.col, f.row, attr); _X_CPUTS(PADSTR(item_name(g_rec), 32)); break;
     case NUMBER: text_at(f.col, f.row, attr); _x_cprintf(f.text, int(int16_t(value_of(f)))); break;
-    case PICTURE: case HAND: picture_frame(n, lit); break;
+    case PICTURE: picture_frame(438, 11, 116, 44, lit); break;
+    case HAND: picture_frame(574, 11, 28, 14, lit); break;
     case ITEM_KIND: {
         const int k = g_rec[I::KIND];
         text_at(f.col, f.row, attr);
@@ -262,26 +250,9 @@ void draw_pictures() {
 
 // The boxes of line glyphs round the property grid, the bonus block and the right-hand column.
 void draw_frame() {
-    auto box = [](int left, int top, int right, int bottom, std::initializer_list<int> splits) {
-        glyphs(left, top, 9, {0x9C});
-        glyph_run(left + 1, top, 0x95, right - left - 1);
-        glyphs(right, top, 9, {0x9D});
-        glyphs(left, bottom, 9, {0x9E});
-        glyph_run(left + 1, bottom, 0x95, right - left - 1);
-        glyphs(right, bottom, 9, {0x9F});
-        for (int row = top + 1; row < bottom; ++row) {
-            glyphs(left, row, 9, {0x96});
-            glyphs(right, row, 9, {0x96});
-            for (int col : splits) glyphs(col, row, 9, {0x96});
-        }
-        for (int col : splits) {
-            glyphs(col, top, 9, {0x90});
-            glyphs(col, bottom, 9, {0x91});
-        }
-    };
-    box(3, 6, 53, 13, {17, 26, 35, 44});
-    box(3, 14, 53, 23, {28});
-    box(55, 8, 78, 23, {});
+    frame_box(3, 6, 53, 13, {17, 26, 35, 44});
+    frame_box(3, 14, 53, 23, {28});
+    frame_box(55, 8, 78, 23);
     glyphs(55, 20, 9, {0x93});
     glyph_run(56, 20, 0x95, 22);
     glyphs(78, 20, 9, {0x92});

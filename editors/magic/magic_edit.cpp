@@ -102,10 +102,7 @@ void number_text(char* out, size_t n, int field, const MagicRecord& r) {
 
 void draw_box(int field, bool current) {
     const Box& b = kBoxes[field - 12];
-    const int colour = current ? 15 : 4;
-    BOX(b.x, b.y, b.w - 1, b.h - 1, colour, 0);
-    YLINE(b.x + 1, b.y, b.h - 1, colour, 0);
-    YLINE(b.x + b.w - 2, b.y, b.h - 1, colour, 0);
+    picture_frame(b.x, b.y, b.w, b.h, current);
 }
 
 void draw_form_frame() {

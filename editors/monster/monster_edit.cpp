@@ -160,25 +160,15 @@ void show_help(int n) {
     CPUTSLEN(kFields[n].help, 77);
 }
 
-// The boxes of frame glyphs: the field block with its divider and the four environments.
-void box(int left, int top, int right, int bottom) {
-    glyph_line(left, top, 0x9C, 0x95, right - left - 1, 0x9D);
-    for (int row = top + 1; row < bottom; ++row) {
-        glyph_line(left, row, 0x96, 0, 0, 0);
-        glyph_line(right, row, 0x96, 0, 0, 0);
-    }
-    glyph_line(left, bottom, 0x9E, 0x95, right - left - 1, 0x9F);
-}
-
 void draw_screen() {
     _X_WINDOW(3, 2, 78, 23);
     _X_TEXTATTR(3);
     _X_CLRSCR();
-    box(3, 3, 48, 15);
+    frame_box(3, 3, 48, 15);
     glyph_line(3, 12, 0x93, 0x95, 44, 0x92);
     static const char* const heads[] = {JOHAB(" 공기중 "), JOHAB(" 물  속 "), JOHAB(" 불  속 "), JOHAB(" 독  속 ")};
     for (int k = 0; k < 4; ++k) {
-        box(19 * k + 3, 16, 19 * k + 20, 23);
+        frame_box(19 * k + 3, 16, 19 * k + 20, 23);
         text_at(19 * k + 5, 16, 3);
         _X_CPUTS(heads[k]);
     }
@@ -365,7 +355,9 @@ int edit_screen(int m) {
                         done = true;
                     }
                 }
+                // The box or the message stood over the picture and its frame.
                 draw_pattern(PICTURES[0], CODES[m], MonsterList.pattern);
+                draw_field(2, field == 2);
                 lit = -1;
                 break;
             }

@@ -90,12 +90,7 @@ bool change_size(int m) {
 
 }  // namespace
 
-void draw_picture_frame(int8_t code, bool lit) {
-    const int c = lit ? 15 : 4, x = box_x(code) - 2, w = box_w(code) + 3;
-    BOX(x, 11, w, 85, c, 0);
-    YLINE(x + 1, 11, 85, c, 0);
-    YLINE(x + w - 1, 11, 85, c, 0);
-}
+void draw_picture_frame(int8_t code, bool lit) { picture_frame(box_x(code) - 2, 11, box_w(code) + 4, 86, lit); }
 
 void draw_pattern(const uint8_t* set, int8_t code, int pattern) {
     const size_t bytes = monster_pattern_bytes(code);
