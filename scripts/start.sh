@@ -23,7 +23,7 @@ if [ ! -f "$starter/.stamp" ] || [ ! -f "$programs" ] || [ ! -x "$build/bin/zke"
   exit 1
 fi
 prog=zke
-if [ $# -gt 0 ] && grep -qx -- "$1" "$programs"; then
+if [ $# -gt 0 ] && awk -v p="$1" '$1 == p { found = 1 } END { exit !found }' "$programs"; then
   prog=$1
   shift
 fi
@@ -31,7 +31,9 @@ if [ ! -x "$build/bin/$prog" ]; then
   echo "run: $prog is not built (bash scripts/build.sh builds it)" >&2
   exit 1
 fi
-PROG=${prog^^}.EXE
+# Its path in the kit: the subdirectory the list gives it, if any, and its DOS name.
+prog_dir=$(awk -v p="$prog" '$1 == p { print $2 }' "$programs")
+PROG=${prog_dir:+$prog_dir/}${prog^^}.EXE
 
 # A new starter kit from the build replaces the copy; the previous copy is kept beside it.
 if [ ! -f "$kit/.stamp" ] || [ "$starter/.stamp" -nt "$kit/.stamp" ]; then
@@ -52,12 +54,14 @@ if [ ! -f "$kit/.stamp" ] || [ "$starter/.stamp" -nt "$kit/.stamp" ]; then
   fi
   mv "$kit.new" "$kit"
 fi
-# Linked, so that the program's own directory (/proc/self/exe) is the kit; a build name left
-# by an earlier install goes.
-while read -r p; do
-  [ -x "$build/bin/$p" ] || continue
-  ln -f "$build/bin/$p" "$kit/${p^^}.EXE" 2>/dev/null || cp -f "$build/bin/$p" "$kit/${p^^}.EXE"
-  rm -f "$kit/$p"
+# Linked, so that the program's own directory (/proc/self/exe) is the kit (or its subdirectory
+# the list names, DEMO for the demo viewer); a build name left by an earlier install goes.
+while read -r p dir; do
+  [ -n "$p" ] && [ -x "$build/bin/$p" ] || continue
+  to="$kit${dir:+/$dir}"
+  mkdir -p "$to"
+  ln -f "$build/bin/$p" "$to/${p^^}.EXE" 2>/dev/null || cp -f "$build/bin/$p" "$to/${p^^}.EXE"
+  rm -f "$to/$p" "$kit/$p"
 done < "$programs"
 
 given() {  # set, not empty and not 0, as the programs read their switches

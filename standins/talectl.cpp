@@ -29,8 +29,9 @@ int dos_main(int argc, char** argv) {
     }
     char script[32];
     std::snprintf(script, sizeof script, "DEMO\\DEMO_0%c.DAT", digit);
+    // The viewer lives in DEMO\ beside the scripts, in the kit and on a game disk.
     const char* const view[] = {"TALEVIEW.EXE", script, nullptr};
-    if (pc::dos_spawn("TALEVIEW.EXE", view) < 0) {
+    if (pc::dos_spawn("DEMO\\TALEVIEW.EXE", view) < 0) {
         char line[48];
         std::snprintf(line, sizeof line, "Story scene %c\r\n", digit);
         say(line);

@@ -85,7 +85,7 @@ struct SceneFixture : testsupport::ZkeRun {
     void SetUp() override {
         ZkeRun::SetUp();
         testsupport::place_program(kit, "talectl");
-        testsupport::place_program(kit, "taleview");
+        testsupport::install_program(kit, "taleview");
     }
     int run(const std::string& script, const std::string& args = "", const std::string& settings = "") {
         return ZkeRun::run(script + "quit\n", 120, args, settings);

@@ -68,15 +68,21 @@ TEST_F(StartScript, InstallingLeavesTheStarterKitAsTheKitCopyingFixtureNeedsIt) 
     std::set<std::string> programs;
     {
         std::istringstream list(testsupport::slurp_text(fs::path(KIT_BIN_DIR) / "kit-programs"));
-        for (std::string p; std::getline(list, p);)
-            if (!p.empty()) programs.insert(p);
+        for (std::string line; std::getline(list, line);) {
+            std::istringstream fields(line);
+            std::string p;
+            if (fields >> p) programs.insert(p);
+        }
     }
-    for (const char* needed : {"zke", "talectl", "zk"}) EXPECT_EQ(programs.count(needed), 1u) << needed;
+    for (const char* needed : {"zke", "talectl", "zk", "taleview"}) EXPECT_EQ(programs.count(needed), 1u) << needed;
+    // The demo viewer in DEMO\, where the script editor starts it and a game disk carries it.
+    EXPECT_EQ(testsupport::kit_program_dir("taleview"), "DEMO");
     for (const std::string& prog : programs) {
-        EXPECT_TRUE(fs::equivalent(kit_ / testsupport::dos_program_name(prog.c_str()),
+        const fs::path dir = kit_ / testsupport::kit_program_dir(prog.c_str());
+        EXPECT_TRUE(fs::equivalent(dir / testsupport::dos_program_name(prog.c_str()),
                                    fs::path(KIT_BIN_DIR) / prog))
             << prog;
-        EXPECT_FALSE(fs::exists(kit_ / prog)) << prog;
+        EXPECT_FALSE(fs::exists(dir / prog)) << prog;
     }
     EXPECT_EQ(names_in(built_starter_kit()), built);
 

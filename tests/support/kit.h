@@ -1,6 +1,8 @@
 // The built starter kit and programs for tests that run the kit as a user has it.
 #pragma once
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -43,6 +45,24 @@ inline std::filesystem::path place_program(const std::filesystem::path& dir, con
     fs::create_hard_link(from, to, ec);
     if (ec) fs::copy_file(from, to);
     return to;
+}
+
+// The kit's subdirectory that holds the built program `name` ("DEMO" for the demo viewer), as
+// bin/kit-programs lists it; empty for the kit's own directory.
+inline std::string kit_program_dir(const char* name) {
+    std::ifstream list(std::filesystem::path(KIT_BIN_DIR) / "kit-programs");
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream fields(line);
+        std::string program, dir;
+        fields >> program >> dir;
+        if (program == name) return dir;
+    }
+    return "";
+}
+
+// The built program `name` installed into the kit at `kit` where the kit keeps it; its path.
+inline std::filesystem::path install_program(const std::filesystem::path& kit, const char* name) {
+    return place_program(kit / kit_program_dir(name), name);
 }
 
 }  // namespace testsupport
