@@ -173,7 +173,8 @@ TEST_F(MonsterEditor, ScreensAndMessages) {
     give_level(l, 2, {0, 1, 1, -4});
     put(l);
     const std::string script =
-        shot("list") + script_keys({"Enter"}) + shot("edit_large") +
+        shot("list") + "down LShift\n" + shot("list_shift") + "up LShift\n" + script_keys({"X"}) + shot("dos_prompt") +
+        script_keys({"Esc", "Enter"}) + shot("edit_large") +
         script_keys({"Right", "Right", "Enter"}) + shot("picture_menu") + script_keys({"Esc", "Left", "Down", "Right"}) +
         script_key_times(7, "Down") + script_keys({"Enter"}) + shot("item_dialog") + script_keys({"Enter"}) + shot("item_what") +
         script_keys({"2"}) + shot("item_chooser") + script_keys({"J"}) + shot("chooser_number") + "text \"250\"\n" +
@@ -185,14 +186,14 @@ TEST_F(MonsterEditor, ScreensAndMessages) {
         script_keys({"A"}) + shot("copy_target") + script_keys({"Down", "Enter"}) + shot("size_differs") +
         script_keys({"Enter", "Up", "C", "P", "Down", "Enter"}) + shot("copy_question") + script_keys({"N", "D"}) +
         shot("delete_question") + script_keys({"N", "E"}) + shot("quit_question") + script_keys({"N", "Enter"}) +
-        shot("edit_small") + script_keys({"Right", "Right", "Enter", "V"}) + shot("cell_picker_small") +
+        shot("edit_small") + script_keys({"Right", "Right", "Enter", "V", "Up", "Left"}) + shot("cell_picker_small") +
         script_keys({"Esc", "Esc", "Y"}) + script_key_times(5, "Down") + script_keys({"Enter"}) + shot("too_many") +
         script_keys({"Enter"}) + script_key_times(3, "Down") + script_keys({"Enter", "Right", "Right", "Enter", "S"}) +
         shot("size_refused") + script_keys({"Enter", "Esc", "Y"}) + script_key_times(9, "Up") + script_keys({"C", "A"}) +
         script_key_times(11, "Down") + script_keys({"Enter"}) + shot("copy_too_many") + script_keys({"Enter", "Q"});
     ASSERT_EQ(edit(script), 0) << output();
     for (const char* s :
-         {"list", "edit_large", "picture_menu", "item_dialog", "item_what", "item_chooser", "chooser_number",
+         {"list", "list_shift", "dos_prompt", "edit_large", "picture_menu", "item_dialog", "item_what", "item_chooser", "chooser_number",
           "chooser_bad_number", "chooser_not_found", "size_question", "cell_picker_large", "b1_chooser",
           "discard_question", "copy_menu", "copy_target", "size_differs", "copy_question", "delete_question",
           "quit_question", "edit_small", "cell_picker_small", "too_many", "size_refused", "copy_too_many"})
@@ -268,6 +269,18 @@ TEST_F(MonsterEditor, CommandsAtTheirEdges) {
              put_u16(l.record(0, 0) + MR_CARRIED + 2, map[3]);
              put_u16(l.record(0, 0) + MR_ATTACK_ITEMS, map[15]);
          }},
+        {"a large monster made small: never refused, its pictures emptied, the others moved up", none,
+         script_keys({"Enter", "Right", "Right", "Enter", "S", "Y", "E", "Q"}),
+         [&](Levels& l) {
+             uint8_t* area = l.block(0) + 21188;
+             std::copy_n(area + LARGE, SMALL, area + SMALL);
+             std::fill_n(area, SMALL, 0);
+             l.codes(0)[0] = MONSTER_SMALL;
+         }},
+        {"an empty search text in the item chooser takes the row below", none,
+         script_keys({"Enter", "Down", "Right"}) + script_key_times(7, "Down") +
+             script_keys({"Enter", "B", "2", "L", "Enter", "Esc", "E", "Q"}),
+         [map](Levels& l) { put_u16(l.record(0, 0) + MR_CARRIED + 2, map[2]); }},
         {"parameters copied onto a used monster of the other size, after the question", none,
          script_keys({"C", "P", "Down", "Enter", "Y", "Q"}),
          [](Levels& l) { std::memcpy(l.record(0, 1), l.record(0, 0), MONSTER_RECORD_SIZE); }},
