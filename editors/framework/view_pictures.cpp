@@ -96,3 +96,11 @@ void draw_hand_picture(int x, int y, const uint8_t* buffer) {
     for (int p = 0; p < 4; ++p) put_plane_rows(p, x / 8, y, 3, 12, hand + p * 36);
     map_mask(0x0F);
 }
+
+void capture_hand_picture(int x, int y, uint8_t* hand) {
+    // The rows as they lie in video memory, each logical row's first physical row kept.
+    uint8_t rows[4][24][3];
+    GETSCREENB(x / 8, 2 * y, 3, 24, rows);
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 12; ++i) std::memcpy(hand + p * 36 + i * 3, rows[p][2 * i], 3);
+}

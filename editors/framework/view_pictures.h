@@ -38,6 +38,9 @@ void draw_near_picture(int x, int y, const formats::ChainSizes& sizes, const uin
 void draw_item_picture(int x, int y, const uint8_t* graphic);
 // The HandGraphic that follows the ItemGraphic in buffer, 24 x 12 at (x, y); nothing cleared.
 void draw_hand_picture(int x, int y, const uint8_t* buffer);
+// The 24 x 12 pixels at (x, y) of the drawn page (x a multiple of 8) as a HandGraphic at hand:
+// taken whole, not cropped, so an empty one is 144 zero bytes.
+void capture_hand_picture(int x, int y, uint8_t* hand);
 
 // ---- Page 1 as the source ---------------------------------------------------------------------
 

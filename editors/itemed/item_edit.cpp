@@ -244,8 +244,8 @@ void show_help(int n) {
 }
 
 void draw_pictures() {
-    draw_item_picture(440, 12, ITEM_PICTURES);
-    draw_hand_picture(576, 12, ITEM_PICTURES);
+    draw_item_picture(NEAR_X, NEAR_Y, ITEM_PICTURES);
+    draw_hand_picture(HAND_X, HAND_Y, ITEM_PICTURES);
 }
 
 // The boxes of line glyphs round the property grid, the bonus block and the right-hand column.
@@ -304,7 +304,7 @@ void edit_name() {
     pc::int10_set_cursor_shape(0x20, 0x00);
     text_at(11, 2, 0x20B);
     _X_CPUTS(PADSTR(item_name(g_rec), 32));
-    draw_item_picture(440, 12, ITEM_PICTURES);
+    draw_item_picture(NEAR_X, NEAR_Y, ITEM_PICTURES);
     draw_field(40, false);
 }
 
@@ -452,6 +452,11 @@ void edit_field(int n) {
 }
 
 }  // namespace
+
+void draw_picture_frames(bool hand_lit) {
+    draw_field(40, !hand_lit);
+    draw_field(41, hand_lit);
+}
 
 int edit_screen(int r) {
     g_row = r;

@@ -35,8 +35,10 @@ inline uint8_t* item_record(int slot) { return RECORDS + slot * RECORD; }
 inline uint8_t* row_record(int row) { return item_record(ItemList.map[row]); }
 inline bool row_named(int row) { return row_record(row)[0] != 0; }
 
-// The open item's pictures: its ItemGraphic and right behind it its HandGraphic.
+// The open item's pictures: its ItemGraphic and right behind it its HandGraphic. The edit
+// screen shows the near picture at (NEAR_X, NEAR_Y) and the hand picture at (HAND_X, HAND_Y).
 extern uint8_t ITEM_PICTURES[formats::ITEM_GRAPHIC_SIZE + formats::HAND_GRAPHIC_SIZE];
+constexpr int NEAR_X = 440, NEAR_Y = 12, HAND_X = 576, HAND_Y = 12;
 
 // The framework's catalogue load and free of this program.
 void load_items(int common_handle);
@@ -65,9 +67,11 @@ bool read_item_pictures(int slot);
 bool write_item_pictures(int row);
 bool copy_item_pictures(int to_slot, int from_slot);
 
-// The picture menus of the edit screen's fields 40 and 41. A stand-in: the item-picture menu is
-// not built yet, so the field says so and changes nothing.
+// The picture menus of the edit screen's fields 40 and 41: the picture drawn in the pixel
+// editor, or taken from a cell of page 1 (loaded from a B1 or ARV picture first, or as it is).
 void edit_item_picture();
 void edit_hand_picture();
+// The frames of the two picture fields, the one of field 41 lit (else field 40's).
+void draw_picture_frames(bool hand_lit);
 
 }  // namespace itemed

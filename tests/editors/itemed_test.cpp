@@ -212,7 +212,7 @@ TEST_F(ItemEditor, Messages) {
         keys({"Down", "Enter", "Right", "Right", "Down", "Enter", "C"}) + shot("second_vessel") +
         keys({"Enter"}) + times(10, "Down") + keys({"Enter", "Enter", "3", "Enter"}) + shot("self_transformation") +
         keys({"Enter", "Esc"}) + keys({"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up"}) +
-        keys({"Up", "Enter"}) + shot("picture_stand_in") + keys({"Enter", "Esc"}) + shot("discard") +
+        keys({"Up", "Enter", "E"}) + shot("no_pixpaint") + keys({"Enter", "Esc"}) + shot("discard") +
         keys({"N", "Esc", "Y"}) +
         keys({"C", "A", "Down", "Enter"}) + shot("copy_over") + keys({"N"}) +
         keys({"I"}) + shot("insert_over") + keys({"N"}) +
@@ -220,7 +220,7 @@ TEST_F(ItemEditor, Messages) {
         keys({"D"}) + shot("clear") + keys({"N"}) +
         keys({"E"}) + shot("quit") + keys({"N", "Q"});
     ASSERT_EQ(edit(script), 0) << output();
-    for (const char* s : {"bad_row", "not_found", "second_vessel", "self_transformation", "picture_stand_in",
+    for (const char* s : {"bad_row", "not_found", "second_vessel", "self_transformation", "no_pixpaint",
                           "discard", "copy_over", "insert_over", "delete_used", "clear", "quit"})
         expect_shot(s);
     EXPECT_EQ(now(), common_);
