@@ -325,14 +325,18 @@ TEST_F(ItemPictures, WaysThroughTheMenus) {
     }
 }
 
-// The chooser of ARV pictures lists only them.
-TEST_F(ItemPictures, TheArvChooser) {
+// The chooser of ARV pictures lists only them; a B1 picture cut short is told with what is wrong,
+// and page 1, still empty, is offered all the same.
+TEST_F(ItemPictures, TheArvChooserAndADamagedB1Picture) {
     fs::create_directories(kit / "PICS");
-    for (const char* f : {"TITLE.ARV", "ROOM.ARV", "DOOR.B1"}) spit(kit / "PICS" / f, std::string("x"));
-    const std::string script = kToNear + keys({"Enter", "A", "Down", "Down", "Right", "Enter"}) + shot("arv_chooser") +
-                               keys({"Esc", "E", "Q"});
+    for (const char* f : {"TITLE.ARV", "ROOM.ARV"}) spit(kit / "PICS" / f, std::string("x"));
+    spit(kit / "PICS" / "CUT.B1", std::vector<uint8_t>(31999, 0xFF));
+    const std::string to_pics = keys({"Down", "Down", "Right", "Enter"});
+    const std::string script = kToNear + keys({"Enter", "A"}) + to_pics + shot("arv_chooser") + keys({"Esc", "Enter", "B"}) +
+                               to_pics + keys({"Down", "Enter"}) + shot("b1_damaged") + keys({"Enter"}) +
+                               shot("empty_cells") + keys({"Esc", "E", "Q"});
     ASSERT_EQ(edit(script), 0) << output();
-    expect_shot("arv_chooser");
+    for (const char* s : {"arv_chooser", "b1_damaged", "empty_cells"}) expect_shot(s);
     expect_file(common);
 }
 

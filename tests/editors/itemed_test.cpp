@@ -255,8 +255,13 @@ TEST_F(ItemEditor, FailedWritesAndReadsAreTold) {
 
     std::vector<uint8_t> short_file(common_.begin(), common_.begin() + ITEM_SLOT_MAP.end());
     spit(kit / "COMMON.DAT", short_file);
-    ASSERT_EQ(edit(keys({"Enter"}) + shot("pictures_unread") + keys({"Enter", "E", "Q"})), 0) << output();
+    // Nor is a new picture offered for them: it could not be written back either.
+    ASSERT_EQ(edit(keys({"Enter"}) + shot("pictures_unread") + keys({"Enter", "Right", "Right", "Enter"}) +
+                   shot("pictures_not_offered") + keys({"Enter", "E", "Q"})),
+              0)
+        << output();
     expect_shot("pictures_unread");
+    expect_shot("pictures_not_offered");
     EXPECT_EQ(now(), short_file);
 }
 
