@@ -15,6 +15,7 @@
 
 #include "editors/formats/common_dat.h"
 #include "editors/formats/cut_sprite.h"
+#include "tests/editors/itemed_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
 #include "tests/support/pixpaint_steps.h"
@@ -27,18 +28,10 @@ using namespace formats;
 using testsupport::PaintSteps;
 using testsupport::slurp;
 using testsupport::spit;
-
-const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/itemed";
+using namespace itemed_test;
 
 constexpr int STONE = 2;  // the starter kit's stone: list row 2 of slot 2
 constexpr int HAND_W = 24, HAND_H = 12;
-
-std::string keys(std::initializer_list<const char*> names) { return testsupport::script_keys(names); }
-std::string times(int n, const char* name) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::string("key ") + name + "\n";
-    return s;
-}
 
 // From the list to the stone's edit screen, then onto field 40 (the near picture) and field 41.
 const std::string kToNear = keys({"Down", "Enter", "Right", "Right"});
@@ -151,31 +144,14 @@ PixelBox part(const PixelBox& page, int x, int y, int w, int h) {
     return b;
 }
 
-class ItemPictures : public testsupport::KitProgramRun {
+// With the pixel editor beside the item editor.
+class ItemPictures : public ItemEditor {
 protected:
     void SetUp() override {
-        KitProgramRun::SetUp();
+        ItemEditor::SetUp();
         if (HasFatalFailure()) return;
-        install("itemed", "ITEMED.EXE");
         install("pixpaint", "PIXPAINT.EXE");
-        common = slurp(kit / "COMMON.DAT");
-        ASSERT_GT(common.size(), size_t(HAND_GRAPHICS.end()));
     }
-    int edit(const std::string& script) { return run("ITEMED.EXE", script); }
-    void expect_shot(const std::string& name) {
-        testsupport::expect_screen(shot_path(name), kScreens / (name + ".png"));
-    }
-    std::vector<uint8_t> now() const { return slurp(kit / "COMMON.DAT"); }
-    // The file against want, byte for byte: the first difference is named.
-    void expect_file(const std::vector<uint8_t>& want) {
-        const std::vector<uint8_t> got = now();
-        ASSERT_EQ(got.size(), want.size());
-        size_t first = 0;
-        while (first < got.size() && got[first] == want[first]) ++first;
-        EXPECT_EQ(first, got.size()) << "first difference at byte " << first;
-    }
-
-    std::vector<uint8_t> common;
 };
 
 // The session: the stone's near picture drawn over in the pixel editor with every tool
@@ -207,7 +183,7 @@ TEST_F(ItemPictures, DrawnInThePixelEditorAndSeenInTheDungeon) {
     for (const char* s : {"pixpaint_start", "pixpaint_drawn", "near_painted", "hand_painted"}) expect_shot(s);
 
     // What the tools drew, over the stone as it was.
-    PixelBox want = near_picture(common, STONE);
+    PixelBox want = near_picture(common_, STONE);
     want.set(1, 1, 12);
     want.set(110, 40, 12);
     for (int i = 0; i <= 18; ++i) want.set(2 + i, 40 - i, 14);
@@ -216,21 +192,21 @@ TEST_F(ItemPictures, DrawnInThePixelEditorAndSeenInTheDungeon) {
     fill_rect(want, 10, 2, 30, 12, 9);
     fill_rect(want, 71, 3, 99, 15, 13);
     fill_rect(want, 40, 4, 60, 14, 9);
-    PixelBox want_hand = hand_picture(&common[hand_graphic_offset(STONE)]);
+    PixelBox want_hand = hand_picture(&common_[hand_graphic_offset(STONE)]);
     want_hand.set(0, 0, 12);
     want_hand.set(23, 11, 12);
     fill_rect(want_hand, 2, 1, 6, 3, 9);
 
     const std::vector<uint8_t> got = now();
-    ASSERT_EQ(got.size(), common.size());
+    ASSERT_EQ(got.size(), common_.size());
     expect_item_graphic(got, STONE, want);
     const std::vector<uint8_t> hand_want = hand_bytes(want_hand);
     EXPECT_TRUE(std::equal(hand_want.begin(), hand_want.end(), got.begin() + hand_graphic_offset(STONE)));
     // Nothing outside the stone's two pictures changed (its record is written back as it was).
     std::vector<uint8_t> rest = got;
-    std::copy_n(common.begin() + item_graphic_offset(STONE), ITEM_GRAPHIC_SIZE, rest.begin() + item_graphic_offset(STONE));
-    std::copy_n(common.begin() + hand_graphic_offset(STONE), HAND_GRAPHIC_SIZE, rest.begin() + hand_graphic_offset(STONE));
-    EXPECT_TRUE(rest == common);
+    std::copy_n(common_.begin() + item_graphic_offset(STONE), ITEM_GRAPHIC_SIZE, rest.begin() + item_graphic_offset(STONE));
+    std::copy_n(common_.begin() + hand_graphic_offset(STONE), HAND_GRAPHIC_SIZE, rest.begin() + hand_graphic_offset(STONE));
+    EXPECT_TRUE(rest == common_);
 
     // In the dungeon: to the stone by the first room's west wall, then taken into the hand.
     testsupport::place_program(kit, "zke");
@@ -292,12 +268,7 @@ TEST_F(ItemPictures, TakenFromCellsOfAB1Picture) {
 
 // The menus' other ways out, each from the starter's file: what the stone's pictures are after.
 TEST_F(ItemPictures, WaysThroughTheMenus) {
-    struct Case {
-        const char* what;
-        std::string script;
-        void (*expect)(std::vector<uint8_t>& f);  // the starter file made into the expected one
-    };
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"Esc in the menu changes nothing", kToNear + keys({"Enter", "Esc", "E", "Q"}), [](std::vector<uint8_t>&) {}},
         {"Esc in the cell picker changes nothing", kToHand + keys({"Enter", "V", "Down", "Esc", "E", "Q"}),
          [](std::vector<uint8_t>&) {}},
@@ -315,14 +286,7 @@ TEST_F(ItemPictures, WaysThroughTheMenus) {
                                                                keys({"E", "Q"}),
          [](std::vector<uint8_t>&) {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        spit(kit / "COMMON.DAT", common);
-        ASSERT_EQ(edit(c.script), 0) << output();
-        std::vector<uint8_t> want = common;
-        c.expect(want);
-        expect_file(want);
-    }
+    expect_cases(common_, cases);
 }
 
 // The chooser of ARV pictures lists only them; a B1 picture cut short is told with what is wrong,
@@ -337,7 +301,7 @@ TEST_F(ItemPictures, TheArvChooserAndADamagedB1Picture) {
                                shot("empty_cells") + keys({"Esc", "E", "Q"});
     ASSERT_EQ(edit(script), 0) << output();
     for (const char* s : {"arv_chooser", "b1_damaged", "empty_cells"}) expect_shot(s);
-    expect_file(common);
+    expect_file(common_);
 }
 
 }  // namespace

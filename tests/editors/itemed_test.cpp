@@ -15,6 +15,7 @@
 #include "editors/formats/item_record.h"
 #include "editors/formats/le.h"
 #include "lib/johab.h"
+#include "tests/editors/itemed_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
 #include "tests/support/wav.h"
@@ -26,48 +27,7 @@ namespace fs = std::filesystem;
 using namespace formats;
 using testsupport::slurp;
 using testsupport::spit;
-
-const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/itemed";
-
-std::string keys(std::initializer_list<const char*> names) { return testsupport::script_keys(names); }
-std::string times(int n, const char* name) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::string("key ") + name + "\n";
-    return s;
-}
-
-class ItemEditor : public testsupport::KitProgramRun {
-protected:
-    void SetUp() override {
-        KitProgramRun::SetUp();
-        if (HasFatalFailure()) return;
-        install("itemed", "ITEMED.EXE");
-        common_ = slurp(kit / "COMMON.DAT");
-        ASSERT_GT(common_.size(), size_t(HAND_GRAPHICS.end()));
-    }
-    int edit(const std::string& script, const std::vector<std::string>& settings = {}) {
-        return run("ITEMED.EXE", script, settings);
-    }
-    void expect_shot(const std::string& name) {
-        testsupport::expect_screen(shot_path(name), kScreens / (name + ".png"));
-    }
-    std::vector<uint8_t> now() const { return slurp(kit / "COMMON.DAT"); }
-    ItemRecord record(const std::vector<uint8_t>& f, int slot) const {
-        ItemRecord r;
-        read_item_record(&f[item_record_offset(slot)], r);
-        return r;
-    }
-    // The file with the record of `slot` given a name (through the codec).
-    void name_slot(int slot, const char* name) {
-        ItemRecord r = record(common_, slot);
-        std::memset(r.name, 0, sizeof r.name);
-        std::strcpy(r.name, name);
-        write_item_record(r, &common_[item_record_offset(slot)]);
-        spit(kit / "COMMON.DAT", common_);
-    }
-
-    std::vector<uint8_t> common_;
-};
+using namespace itemed_test;
 
 TEST_F(ItemEditor, TheListTheEditScreenTheKindMenuAndTheTransformationDialog) {
     const std::string script =
@@ -135,14 +95,9 @@ TEST_F(ItemEditor, TheCollisionSoundPlaysItsEffect) {
 // The list and edit-screen commands at their edges, each on a fresh kit: what the order map
 // and the records are afterwards.
 TEST_F(ItemEditor, CommandsAtTheirEdges) {
-    struct Case {
-        const char* what;
-        std::string script;
-        void (*expect)(std::vector<uint8_t>& f);  // the starter file made into the expected one
-    };
     auto name_byte = [](std::vector<uint8_t>& f, int slot) -> uint8_t& { return f[item_record_offset(slot)]; };
     (void)name_byte;
-    const Case cases[] = {
+    const FileCase cases[] = {
         {"inserting at row 199 moves nothing and clears its name",
          keys({"J"}) + "text \"199\"\n" + keys({"Enter", "I", "Y", "Q"}),
          [](std::vector<uint8_t>& f) { f[item_record_offset(199)] = 0; }},
@@ -189,18 +144,7 @@ TEST_F(ItemEditor, CommandsAtTheirEdges) {
     };
     name_slot(199, JOHAB("마지막"));
     const std::vector<uint8_t> start = common_;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        spit(kit / "COMMON.DAT", start);
-        ASSERT_EQ(edit(c.script), 0) << output();
-        std::vector<uint8_t> want = start;
-        c.expect(want);
-        const std::vector<uint8_t> got = now();
-        ASSERT_EQ(got.size(), want.size());
-        size_t first = 0;
-        while (first < got.size() && got[first] == want[first]) ++first;
-        EXPECT_EQ(first, got.size()) << "first difference at byte " << first;
-    }
+    expect_cases(start, cases);
 }
 
 // What each message of the editor looks like, and that none of them changes the file.
