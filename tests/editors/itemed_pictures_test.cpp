@@ -280,12 +280,20 @@ TEST_F(ItemPictures, WaysThroughTheMenus) {
              const uint8_t empty[6] = {6, 0, 40, 144, 0, 0};
              for (int k = 0; k < 3; ++k) std::copy_n(empty, 6, f.begin() + item_graphic_offset(STONE) + 6 * k);
          }},
+        // Slot 199's picture lies beyond 64 KB of the file, at 681774.
+        {"the last slot's picture where it lies", keys({"B", "Enter", "Right", "Right", "Enter", "V", "Enter", "E", "Q"}),
+         [](std::vector<uint8_t>& f) {
+             const uint8_t empty[6] = {6, 0, 40, 144, 0, 0};
+             for (int k = 0; k < 3; ++k) std::copy_n(empty, 6, f.begin() + 681774 + 6 * k);
+         }},
         {"an empty cell gives a hand picture of 144 zero bytes", kToHand + keys({"Enter", "V", "Enter", "E", "Q"}),
          [](std::vector<uint8_t>& f) { std::fill_n(f.begin() + hand_graphic_offset(STONE), HAND_GRAPHIC_SIZE, 0); }},
         {"a pixel editor left at once keeps the pictures", kToNear + keys({"Enter", "E"}) + PaintSteps().leave().text +
                                                                keys({"E", "Q"}),
          [](std::vector<uint8_t>&) {}},
     };
+    // Slot 199 holds the stone's pictures too, so that its empty picture shows.
+    std::copy_n(common_.begin() + item_graphic_offset(STONE), ITEM_GRAPHIC_SIZE, common_.begin() + item_graphic_offset(199));
     expect_cases(common_, cases);
 }
 
