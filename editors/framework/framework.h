@@ -50,7 +50,7 @@ struct EditorProgram {
     const char* no_palette = nullptr;
     const char* no_common = nullptr;  // the game-disk builder's text for a COMMON.DAT that does not open
     // The monster editor's build: its loads open their own files (they are given no handle), so
-    // SYSINIT opens no COMMON.DAT.
+    // SYSINIT opens no COMMON.DAT; the demo-script editor's too, which loads nothing.
     bool own_files = false;
     // The area the palette check keeps under its question: 224 x 56 at (208, 64), or narrower
     // and cleared to colour 0 before the question (the monster editor's 216).
