@@ -99,7 +99,7 @@ void load_text_file() {
     DISKERRMODE = 1;
     after_chooser();
     if (!got) return;
-    std::snprintf(g_text_dir, sizeof g_text_dir, "%s", directory_of_chosen(chosen).c_str());
+    keep_directory(chosen, g_text_dir, sizeof g_text_dir);
     DISKERRMODE = 0;
     const int h = pc::dos_open(chosen, 0);
     if (h < 0) {

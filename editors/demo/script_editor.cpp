@@ -27,22 +27,7 @@ int page = 0, row = 0;
 
 namespace {
 
-const char* const kBlankLabels[20] = {
-    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
-    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
-    "       ", "       ", "       ", "       ", "       ", "       ",
-};
-
 void bell() { _X_PUTCH(7); }
-
-void frame_box(int left, int top, int right, int bottom) {
-    glyph_line(left, top, 0x9C, 0x95, right - left - 1, 0x9D);
-    for (int r = top + 1; r < bottom; ++r) {
-        glyph_line(left, r, 0x96, 0, 0, 0);
-        glyph_line(right, r, 0x96, 0, 0, 0);
-    }
-    glyph_line(left, bottom, 0x9E, 0x95, right - left - 1, 0x9F);
-}
 
 // The script of the editor, DEMO\DEMO_0N.DAT, as the viewer is given it.
 std::string g_path;
@@ -150,12 +135,9 @@ const char* const EDIT_LABELS[20] = {
 int line_at(int c) { return page * PAGE_LINES + c - FIRST_TEXT_ROW; }
 
 void draw_menu_screen() {
-    GCLS();
-    _X_WINDOW(1, 1, 80, 24);
-    _X_CLRSCR();
-    FPT = kBlankLabels;
+    clear_to_screen_frame(0x9C, 0x95, 0x9D, JOHAB(" 데모 작성 "));
+    FPT = BLANK_LABELS;
     PUTFUNC();
-    screen_frame(0x9C, 0x95, 0x9D, JOHAB(" 데모 작성 "));
     GUIDEMESS(JOHAB("편집항 데모를 선택해 주십시오."), 0x20F);
 }
 

@@ -77,13 +77,4 @@ void fill_from_text(DemoScript& s, const uint8_t* text, size_t size) {
     }
 }
 
-std::string directory_of_chosen(const char* path) {
-    const std::string p = path;
-    const size_t cut = p.find_last_of("\\:");
-    if (cut == std::string::npos) return ".";
-    // A drive's root keeps its backslash, a drive alone its colon.
-    const bool keep = p[cut] == ':' || (cut > 0 && p[cut - 1] == ':');
-    return p.substr(0, keep ? cut + 1 : cut);
-}
-
 }  // namespace taleed

@@ -49,10 +49,6 @@ void fill_from_text(formats::DemoScript& s, const uint8_t* text, size_t size);
 // The most of a text file that the lines can take.
 constexpr size_t TEXT_TAKEN = size_t(formats::DEMO_LINES) * formats::DEMO_LINE_TEXT;
 
-// The directory of a chosen file as the next chooser starts in it: the path up to its last
-// backslash (a drive's root keeps it), or through its drive's colon, "." when it has neither.
-std::string directory_of_chosen(const char* path);
-
 // ---- Screens --------------------------------------------------------------------------------
 
 // The demo menu until Esc.

@@ -25,6 +25,7 @@ class BgmPlayer;
 // shown normally, 10-19 while a Shift key is held.
 using LabelTable = const char* const*;
 extern LabelTable FPT;  // the labels now shown; null: no bar (row 25 cleared)
+extern const char* const BLANK_LABELS[20];  // a bar of empty labels
 extern int funcrev1, funcrev2;  // the labels marked as the running command, -1 none
 extern int PAL[3][16][3];  // the three palette sets of PALET.DAT: set, colour, red/green/blue
 extern ZKENV SETTINGS;     // the settings record of ZK.ENV; its pmode picks the set of PAL
@@ -193,6 +194,11 @@ void cell_frame(int x, int y, int w, int h, int colour);
 void save_text_rows();
 void restore_text_rows();
 void redraw_text_rows();
+
+// The directory a file chooser starts in next, from the path of the file chosen in it: up to
+// its last "\" (a drive's root keeps it) or through its ":"; "." when it has neither. out holds
+// size bytes.
+void keep_directory(const char* path, char* out, size_t size);
 
 // ---- COMMON.DAT ------------------------------------------------------------------------------
 

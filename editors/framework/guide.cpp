@@ -29,6 +29,12 @@ private:
 
 }  // namespace
 
+const char* const BLANK_LABELS[20] = {
+    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
+    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
+    "       ", "       ", "       ", "       ", "       ", "       ",
+};
+
 void PUTFUNC() {
     if (!FPT) {
         BOXFILL(0, 192, 639, 7, 0, 0);

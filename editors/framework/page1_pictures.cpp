@@ -1,5 +1,6 @@
 // Page 1 as the source of the editors' pictures: a picture file loaded into it, and a cell of it
 // chosen with the cursor keys.
+#include <cstdio>
 #include <cstring>
 
 #include "editors/framework/framework.h"
@@ -14,27 +15,25 @@ namespace {
 
 char g_picture_dir[80] = ".";  // where the picture chooser starts: the last picture's directory
 
-// The directory part of a chosen path: up to its last "\" (a drive's root keeps it) or through
-// its ":"; "." when it has neither.
-void keep_directory(const char* path) {
-    const char* cut = nullptr;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == ':') cut = p;
-    if (!cut) {
-        std::strcpy(g_picture_dir, ".");
-        return;
-    }
-    size_t n = size_t(cut - path);
-    if (*cut == ':' || (n > 0 && cut[-1] == ':')) ++n;
-    if (n >= sizeof g_picture_dir) n = sizeof g_picture_dir - 1;
-    std::memcpy(g_picture_dir, path, n);
-    g_picture_dir[n] = 0;
-}
-
 LabelTable g_cell_fpt = nullptr;  // the bar of the screen the cell picker was started from
 TEXT_INFO g_cell_console;
 
 }  // namespace
+
+void keep_directory(const char* path, char* out, size_t size) {
+    const char* cut = nullptr;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == ':') cut = p;
+    if (!cut) {
+        std::snprintf(out, size, ".");
+        return;
+    }
+    size_t n = size_t(cut - path);
+    if (*cut == ':' || (n > 0 && cut[-1] == ':')) ++n;
+    if (n >= size) n = size - 1;
+    std::memcpy(out, path, n);
+    out[n] = 0;
+}
 
 bool load_picture_file(bool arv, int width, const char* title, const char* reading) {
     save_text_rows();
@@ -47,7 +46,7 @@ bool load_picture_file(bool arv, int width, const char* title, const char* readi
     _X_WINDOW(1, 1, 80, 24);
     pc::int10_set_cursor_shape(0x20, 0x00);
     if (!got) return false;
-    keep_directory(path);
+    keep_directory(path, g_picture_dir, sizeof g_picture_dir);
     GUIDEMESS(reading, 0x8A);
     DISKERRMODE = 0;
     char name[80];

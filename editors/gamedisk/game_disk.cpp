@@ -15,12 +15,6 @@
 
 namespace {
 
-const char* const kBlankLabels[20] = {
-    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
-    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
-    "       ", "       ", "       ", "       ", "       ", "       ",
-};
-
 void draw_box(int top) {
     glyph_line(3, top, 0xDA, 0xC4, 74, 0xBF);
     glyph_line(3, top + 1, 0xB3, ' ', 74, 0xB3);
@@ -31,7 +25,7 @@ void draw_screen(const char* source) {
     GCLS();
     _X_WINDOW(1, 1, 80, 24);
     _X_CLRSCR();
-    FPT = kBlankLabels;
+    FPT = BLANK_LABELS;
     PUTFUNC();
     screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" KORVEL ### 게임 디스크 만들기 ### "));
     draw_box(4);

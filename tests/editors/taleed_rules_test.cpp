@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editors/demo/taleed.h"
+#include "editors/framework/framework.h"
 #include "lib/johab.h"
 #include "tests/support/dos_dir.h"
 #include "tests/support/files.h"
@@ -128,8 +129,11 @@ TEST(ScriptLines, TheTextChooserStartsWhereTheLastFileWas) {
         const char* dir;
     };
     for (const Case& c : {Case{"C:\\KIT\\TEXT\\A.TXT", "C:\\KIT\\TEXT"}, Case{"C:\\A.TXT", "C:\\"},
-                          Case{"C:A.TXT", "C:"}, Case{"A.TXT", "."}})
-        EXPECT_EQ(taleed::directory_of_chosen(c.chosen), c.dir) << c.chosen;
+                          Case{"C:A.TXT", "C:"}, Case{"A.TXT", "."}}) {
+        char dir[80];
+        keep_directory(c.chosen, dir, sizeof dir);
+        EXPECT_STREQ(dir, c.dir) << c.chosen;
+    }
 }
 
 // The script file: written and read back the same, and refused unless it is a script's bytes.

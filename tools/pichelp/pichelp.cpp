@@ -12,12 +12,6 @@
 
 namespace pichelp {
 
-const char* const kBlankLabels[20] = {
-    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
-    "       ", "       ", "       ", "       ", "       ", "       ", "       ",
-    "       ", "       ", "       ", "       ", "       ", "       ",
-};
-
 void SYSINIT(int flag) {
     framework_locate();
     if (flag) return;
@@ -33,7 +27,7 @@ int __SEL(const char* guide, int attr) {
     GCLS();
     _X_WINDOW(1, 1, 80, 24);
     _X_CLRSCR();
-    FPT = kBlankLabels;
+    FPT = BLANK_LABELS;
     PUTFUNC();
 
     _X_TEXTATTR(9);
