@@ -8,6 +8,7 @@
 // screens are held against references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "lib/johab.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
+#include "tests/support/wav.h"
 #include "tests/support/zke_run.h"
 
 namespace {
@@ -309,6 +311,30 @@ TEST_F(DemoEditor, ASaveThatFailsKeepsTheEditorOpen) {
     expect_script(3, numbered());
     EXPECT_FALSE(fs::exists(kit / "DEMO" / "DEMO_03.~DA"));
     expect_shot("after_failed_save");
+}
+
+// The song menu's test play is heard, and its stop silences it.
+TEST_F(DemoEditor, TheSongIsHeardAndStopped) {
+    const fs::path wav = root / "song.wav";
+    session(open_demo(1) + keys({"Down", "Enter", "3"}) + wait(2000) + keys({"Enter", "4"}) + wait(2000) + keys({"E"}),
+            {"KIT_WAV=" + wav.string()});
+    testsupport::Wav mix;
+    ASSERT_TRUE(testsupport::parse_wav(slurp(wav), mix)) << wav;
+    const double length = double(mix.samples.size()) / mix.rate;
+    ASSERT_GT(length, 4.0);
+    EXPECT_GT(testsupport::rms(mix, length - 3.8, length - 2.2), 100.0);
+    // Stopped, the chip gives a level that does not move (not always 0).
+    const auto tail = mix.samples.end() - long(1.5 * mix.rate);
+    EXPECT_EQ(*std::min_element(tail, mix.samples.end()), *std::max_element(tail, mix.samples.end()));
+}
+
+// The DOS command shuts the editor down around the command and comes back to the same screen.
+TEST_F(DemoEditor, TheDosCommandComesBackToTheEditor) {
+    session(open_demo(1) + keys({"X", "S-Space"}) + text("echo done") + keys({"Enter"}) + wait(300) + keys({"Space"}) +
+            wait(300) + shot("after_dos") + keys({"E"}));
+    EXPECT_NE(output().find("done"), std::string::npos) << output();
+    testsupport::expect_screen(shot_path("after_dos"), kScreens / "editor.png");
+    expect_script(1, starter);
 }
 
 // The start-up refuses a missing settings or palette file with its message and exit code 1.
