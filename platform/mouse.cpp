@@ -19,12 +19,10 @@ constexpr uint64_t kReportUs = 10000;
 constexpr int kQueue = 16;
 
 struct MouseHardware {
-    int32_t host_x, host_y;    // the host pointer in the logical plane
     int32_t pend_dx, pend_dy;  // mickeys not reported yet
     uint8_t queue[kQueue];     // button states not reported yet
     uint8_t qhead, qcount;
     uint8_t reported;          // the buttons as last reported
-    uint8_t configured;
     uint64_t last_report_us;
 };
 
@@ -171,8 +169,6 @@ void mouse_move(int dx_mickeys, int dy_mickeys) {
     MouseHardware& m = hw();
     m.pend_dx = add_sat(m.pend_dx, dx_mickeys);
     m.pend_dy = add_sat(m.pend_dy, dy_mickeys);
-    m.host_x = clamp(int(add_sat(m.host_x, dx_mickeys)), 0, kWidth - 1);
-    m.host_y = clamp(int(add_sat(m.host_y, dy_mickeys)), 0, kHeight - 1);
 }
 
 void mouse_buttons(uint16_t buttons) {
@@ -188,12 +184,6 @@ void mouse_buttons(uint16_t buttons) {
     }
     m.queue[(m.qhead + m.qcount) % kQueue] = b;
     ++m.qcount;
-}
-
-void mouse_host_position(int* x, int* y) {
-    machine_init();
-    if (x) *x = hw().host_x;
-    if (y) *y = hw().host_y;
 }
 
 void mouse_move_to(int x, int y) {
@@ -215,12 +205,6 @@ void mouse_move_to(int x, int y) {
 }
 
 void mouse_attach() {
-    MouseHardware& m = hw();
-    if (is_top_level() && !m.configured) {
-        m.host_x = kWidth / 2;
-        m.host_y = kHeight / 2;
-        m.configured = 1;
-    }
     add_timed_device(mouse_next_due, mouse_service, true);
 }
 

@@ -37,8 +37,6 @@ namespace pc::detail {
 // Host side. Mickeys here are 1 per logical pixel of the kit's 640 x 200 plane in both axes.
 void mouse_move(int dx_mickeys, int dy_mickeys);
 void mouse_buttons(uint16_t buttons);
-// Where the host pointer is in logical 640 x 200 coordinates.
-void mouse_host_position(int* x, int* y);
 // Moves by the mickeys that bring the running program's pointer to logical (x, y): its own
 // pointer when it reports one, else the driver's position (motion not yet reported counted).
 void mouse_move_to(int x, int y);

@@ -65,8 +65,6 @@ struct HostState {
     std::atomic<uint32_t> title_seq;
     int32_t title_pid;
     char title[64];
-    uint8_t have_pointer;  // pointer_x/y hold the last position delivered to the driver
-    int16_t pointer_x, pointer_y;
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
@@ -278,6 +276,9 @@ bool open_window(Window& w) {
     if (!w.renderer) return false;
     // Whatever size the window gets (maximised, high-DPI), pixels stay whole and square.
     SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
+    // From the start, before the first frame: the pointer's first event, sent when the window
+    // opens under it, came in window pixels and put the program's pointer off the screen.
+    SDL_RenderSetLogicalSize(w.renderer, 640, 400);
     SDL_ShowCursor(SDL_DISABLE);  // the programs draw their own pointer
     w.x_fd = x_connection(w.window);
     return true;
@@ -466,25 +467,13 @@ void host_drain() {
         case kKey:
             key_event(e.scan, e.extended != 0, e.down != 0);
             break;
-        case kPointer: {
-            // Mickeys: 1 per pixel across, 1 per two lines down (the 640 x 200 plane), the odd
-            // line carried in the last position rather than lost.
-            int dx, dy;
-            if (!h.have_pointer) {
-                int hx = 0, hy = 0;
-                mouse_host_position(&hx, &hy);
-                dx = e.x - hx;
-                dy = e.y / 2 - hy;
-                h.have_pointer = 1;
-            } else {
-                dx = e.x - h.pointer_x;
-                dy = e.y / 2 - h.pointer_y / 2;
-            }
-            h.pointer_x = e.x;
-            h.pointer_y = e.y;
-            if (dx || dy) mouse_move(dx, dy);
+        case kPointer:
+            // The window's pointer is absolute: the running program's own pointer is taken to
+            // it, whatever that program's place and sensitivity. Summed as motion, a pointer
+            // that started apart from it (or moved slower, at a low cursor speed) stayed apart
+            // and left the window before reaching the far side of the screen.
+            mouse_move_to(e.x, e.y / 2);
             break;
-        }
         case kButtons:
             mouse_buttons(e.buttons);
             break;

@@ -313,8 +313,9 @@ using testsupport::Outcome;
 // C: (its name need not be a DOS name).
 struct Program : testsupport::Program {
     Program(const std::string& dir, const std::vector<std::string>& settings,
-            std::string prog = std::string(KIT_BIN_DIR) + "/pagedemo")
-        : testsupport::Program(dir, with_defaults(settings), std::move(prog), dir + "/stderr.txt") {}
+            std::string prog = std::string(KIT_BIN_DIR) + "/pagedemo", std::vector<std::string> args = {})
+        : testsupport::Program(dir, with_defaults(settings), std::move(prog), dir + "/stderr.txt",
+                               std::move(args)) {}
 
     static std::vector<std::string> with_defaults(const std::vector<std::string>& settings) {
         std::vector<std::string> all = {"KIT_MAX_SECONDS=120",
@@ -552,10 +553,11 @@ bool on_path(const char* name) {
 
 class WindowRun : public TempDir {
 protected:
-    static void SetUpTestSuite() {
+    // 800 x 600: room for the window at scale 1 only, so its pixels are the frame's.
+    static void SetUpTestSuite() { start_server("800x600x24"); }
+    static void start_server(const char* screen) {
         if (!on_path("Xvfb") || !x_.load()) return;
-        // 800 x 600: room for the window at scale 1 only, so its pixels are the frame's.
-        if (!server_.start("800x600x24")) return;
+        if (!server_.start(screen)) return;
         display_name_ = server_.display();
         dpy_ = x_.OpenDisplay(display_name_.c_str());
         if (dpy_) x_.SetErrorHandler(ignore_x_errors);
@@ -754,6 +756,52 @@ TEST_F(WindowRun, TheTitleNamesTheChildWhileItRuns) {
     // Closing the window while the child runs ends both.
     tap(XK_F2);
     EXPECT_EQ(find_window("pagekid"), w);
+    close_window(w);
+    Outcome r = prog.finish(30);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+// A desktop with room for the window at twice the frame's size: a window pixel is not a frame
+// pixel.
+class LargeWindowRun : public WindowRun {
+protected:
+    static void SetUpTestSuite() { start_server("1280x1024x24"); }
+};
+
+// The window's pointer is absolute. "pagedemo pointer" keeps a pointer of its own, started away
+// from the driver's and summing the motion at half speed: wherever the window's pointer enters
+// and goes, the program's pointer is there, as a script's "mouse" puts it in a headless run.
+TEST_F(LargeWindowRun, TheProgramsOwnPointerGoesWhereTheWindowsPointerIs) {
+    const struct Place {
+        int x, y;  // logical
+    } places[] = {{600, 40}, {20, 190}, {321, 101}, {639, 0}};
+    std::string script = "screenshot start.png\n";
+    for (size_t i = 0; i < std::size(places); ++i)
+        script += "mouse " + std::to_string(places[i].x) + " " + std::to_string(places[i].y) +
+                  "\nscreenshot at" + std::to_string(i) + ".png\n";
+    write_file(path("script.txt"), script + "quit\n");
+    const std::string pagedemo = std::string(KIT_BIN_DIR) + "/pagedemo";
+    Outcome headless = Program(dir_, {"KIT_HEADLESS=1", "KIT_SCRIPT=script.txt"}, pagedemo, {"pointer"}).finish(60);
+    ASSERT_EQ(headless.exit_code, 0) << headless.err;
+
+    Program prog(dir_, window_settings(), pagedemo, {"pointer"});
+    Window w = find_window("pagedemo");
+    ASSERT_NE(w, 0u) << "no window titled after the program";
+    XWindowAttributes a;
+    ASSERT_TRUE(x_.GetWindowAttributes(dpy_, w, &a));
+    ASSERT_EQ(a.width, 1280) << "the window is not twice the frame's size";
+    int wx = 0, wy = 0;
+    Window child;
+    ASSERT_TRUE(x_.TranslateCoordinates(dpy_, w, x_.RootWindowOf(dpy_), 0, 0, &wx, &wy, &child));
+    std::string why;
+    ASSERT_TRUE(window_shows(w, path("start.png"), why)) << "the pointer's start: " << why;
+    for (size_t i = 0; i < std::size(places); ++i) {
+        SCOPED_TRACE(i);
+        // Window pixels: two a frame pixel across, four a logical row down.
+        x_.FakeMotionEvent(dpy_, 0, wx + 2 * places[i].x + 1, wy + 4 * places[i].y + 1, 0);
+        x_.Sync(dpy_, False);
+        EXPECT_TRUE(window_shows(w, path("at" + std::to_string(i) + ".png"), why, 10)) << why;
+    }
     close_window(w);
     Outcome r = prog.finish(30);
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -46,13 +46,15 @@ struct Outcome {
 class Program {
 public:
     Program(const std::string& dir, const std::vector<std::string>& settings, std::string prog,
-            std::string err_path)
+            std::string err_path, std::vector<std::string> args = {})
         : err_path_(std::move(err_path)) {
         std::vector<std::string> env = child_environment(settings);
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
-        char* argv[] = {prog.data(), nullptr};
+        std::vector<char*> argv = {prog.data()};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0) _exit(90);
@@ -65,7 +67,7 @@ public:
                 if (fd < 0) _exit(91);
                 dup2(fd, 2);
             }
-            execve(prog.c_str(), argv, envp.data());
+            execve(prog.c_str(), argv.data(), envp.data());
             _exit(92);
         }
     }

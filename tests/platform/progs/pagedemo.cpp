@@ -4,6 +4,8 @@
 // read is written on both pages (its scan code and character, and the characters typed so far),
 // so a screenshot shows what the keyboard delivered; a line above it follows the mouse driver's
 // position and buttons.
+//   pagedemo pointer keeps a pointer of its own instead, as the screen library's mouse does: it
+//                    starts at (500, 150) and sums the motion at half speed; its line shows it
 //   pagedemo child   draws a box on the displayed page, waits for a key and ends with code 7;
 //                    F2 starts it as PAGEKID.EXE (a copy under another name, so that what
 //                    names the running program can be told apart) and shows its exit code.
@@ -16,6 +18,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/clock.h"
+#include "platform/cpu.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
 #include "platform/ports.h"
@@ -145,7 +148,43 @@ void show_key(uint16_t key, const char* typed) {
     for (int page = 0; page < 2; ++page) put_text(page, 0, 384, line, 14, 0);
 }
 
+// The pointer of "pagedemo pointer": two mickeys a pixel, as a slow cursor speed has it.
+bool g_own_pointer = false;
+int g_pointer_x = 500, g_pointer_y = 150;
+
+int clamped(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+void pointer_handler(uint16_t, uint16_t, uint16_t, uint16_t, int16_t, int16_t) {
+    int16_t mx = 0, my = 0;
+    pc::int33_motion(&mx, &my);
+    g_pointer_x = clamped(g_pointer_x + mx * 8 / 16, 0, 639);
+    g_pointer_y = clamped(g_pointer_y + my * 8 / 16, 0, 199);
+}
+
+void report_own_pointer(int* x, int* y, int* sense_x, int* sense_y) {
+    *x = g_pointer_x;
+    *y = g_pointer_y;
+    *sense_x = *sense_y = 16;
+}
+
+void show_pointer() {
+    static int last_x = -1, last_y = -1;
+    int x, y;
+    {
+        pc::InterruptGuard guard;
+        x = g_pointer_x;
+        y = g_pointer_y;
+    }
+    if (x == last_x && y == last_y) return;
+    last_x = x;
+    last_y = y;
+    char line[40];
+    std::snprintf(line, sizeof line, "POINTER %3d %3d", x, y);
+    for (int page = 0; page < 2; ++page) put_text(page, 0, 368, line, 11, 0);
+}
+
 void show_mouse() {
+    if (g_own_pointer) return show_pointer();
     static int last_x = -1, last_y = -1, last_b = -1;
     uint16_t b = 0, x = 0, y = 0;
     pc::int33_position(&b, &x, &y);
@@ -206,6 +245,11 @@ int dos_main(int argc, char** argv) {
     draw_pages();
     int buttons = 0;
     pc::int33_reset(&buttons);
+    if (argc > 1 && std::strcmp(argv[1], "pointer") == 0) {
+        g_own_pointer = true;
+        pc::int33_set_handler(0x01, pointer_handler);
+        pc::report_pointer(pointer_handler, report_own_pointer);
+    }
     show_page(0);
     int step = 0;
     char typed[61] = "";
