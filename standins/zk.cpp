@@ -51,8 +51,9 @@ int dos_main(int argc, char** argv) {
     pc::int10_set_mode(3);
     const bool resume = argc > 1 && std::strcmp(argv[1], "-$") == 0;
     const char* user_name = resume ? "USER.$$$" : "USER.DAT";
-    say("ZK.EXE stands in for the game program, which is not part of the kit: it shows how it\r\n"
-        "was started.\r\n");
+    // Lines of at most 80 columns: a longer one breaks in the middle of a word on the screen.
+    say("ZK.EXE stands in for the game program, which is not part of the kit:\r\n"
+        "it shows how it was started.\r\n");
     say(resume ? "Resuming after a story scene (-$).\r\n" : "A new game.\r\n");
     std::vector<uint8_t> bytes;
     UserFile user;

@@ -2,6 +2,7 @@
 // game's USER.DAT or, resumed with -$, from the work file USER.$$$, and ends on a key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ TEST(ZkStandIn, ShowsThePartyAndTheLevelItWasStartedWith) {
         EXPECT_EQ(r.code, c.code) << r.output;
         for (const char* text : c.said) EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
         EXPECT_NE(r.output.find("Press a key."), std::string::npos) << r.output;
+        // The text screen has 80 columns; a line that fills them all breaks once more.
+        for (size_t start = 0; start < r.output.size();) {
+            const size_t end = std::min(r.output.find('\n', start), r.output.size());
+            EXPECT_LE(end - start, 80u) << r.output.substr(start, end - start);
+            start = end + 1;
+        }
     }
     fs::remove_all(dir);
 }
