@@ -129,8 +129,9 @@ void shut_down() {
 }
 
 // Ends the program with code 1: the message on the graphics screen (without its bell and line
-// end) and, since the text mode clears that, again on the DOS console after the shut-down.
-[[noreturn]] void fail(const std::string& message) {
+// end) and, since the text mode clears that, again on the DOS console after the shut-down, in
+// the console's own words where the message is Korean: the text screen shows no Hangul.
+[[noreturn]] void fail(const std::string& message, const char* on_console = nullptr) {
     if (screen_up) {
         std::string shown = message;
         while (!shown.empty() && (shown[0] == '\a')) shown.erase(0, 1);
@@ -138,8 +139,9 @@ void shut_down() {
         show_on_message_row(shown.c_str());
     }
     shut_down();
-    console(message.c_str());
-    if (message.empty() || message.back() != '\n') console("\r\n");
+    const std::string said = on_console ? on_console : message;
+    console(said.c_str());
+    if (said.empty() || said.back() != '\n') console("\r\n");
     std::exit(1);
 }
 
@@ -537,7 +539,9 @@ void prepare_new_game() {
     BGM.effect('B', 0);
     const std::string user_org = FLFN("USER.ORG");
     const int user = pc::dos_open(user_org.c_str(), 0);
-    if (user < 0) fail(JOHAB("\a파일이 오픈되지 않습니다. -USER.ORG\n"));
+    if (user < 0)
+        fail(JOHAB("\a파일이 오픈되지 않습니다. -USER.ORG\n"),
+             "\aUSER.ORG cannot be opened: no new game was prepared.");
     const long size = pc::dos_filelength(user);
     const bool read = size >= long(UserFile::SIZE) && read_exact(user, work_buffer, UserFile::SIZE);
     pc::dos_close(user);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -261,6 +262,9 @@ TEST_P(TeamPickFails, WithItsMessageAndNoHalfPreparedGame) {
     if (fs::exists(kit / "USER.DAT")) fs::permissions(kit / "USER.DAT", fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(code, 1) << output();
     EXPECT_NE(output().find(f.message), std::string::npos) << output();
+    // The text screen after the end shows no Hangul: what is said there is plain ASCII.
+    const std::string said = output();
+    EXPECT_TRUE(std::none_of(said.begin(), said.end(), [](char c) { return uint8_t(c) >= 0x80; })) << said;
     expect_earlier_game();
     EXPECT_EQ(temporaries(), f.left);
 }
@@ -281,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"NoFont", [](const fs::path& k) { remove_file(k / "han.fnt"); }, true,
                 "File Not Found : han.fnt"},
         Failure{"NoUserMaster", [](const fs::path& k) { remove_file(k / "USER.ORG"); }, false,
-                JOHAB("\a파일이 오픈되지 않습니다. -USER.ORG")},
+                "\aUSER.ORG cannot be opened: no new game was prepared."},
         Failure{"ShortUserMaster", [](const fs::path& k) { cut(k / "USER.ORG", 1000); }, false,
                 "USER.ORG is damaged: it holds 1000 bytes, not 49144"},
         Failure{"NoLevelMaster", [](const fs::path& k) { remove_file(k / "LMAP.ORG"); }, false,
