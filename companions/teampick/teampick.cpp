@@ -548,6 +548,12 @@ void prepare_new_game() {
     if (!read)
         fail("\aUSER.ORG is damaged: it holds " + std::to_string(size) + " bytes, not " +
              std::to_string(UserFile::SIZE));
+    // The game starts where the master puts the party; a place off the dungeon would reach the
+    // game program.
+    ETC_DATA master;
+    master.decode(work_buffer + UserFile::ETC);
+    std::string why;
+    if (!master.place_valid(why)) fail("\aUSER.ORG is damaged: " + why);
     make_new_game_user(work_buffer, selection.party, item_table);
 
     const std::string lmap_org = FLFN("LMAP.ORG");

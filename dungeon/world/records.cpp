@@ -94,6 +94,20 @@ void ETC_DATA::encode(uint8_t* out) const { etc_fields(*this, PutBytes{out}); }
 
 void ETC_DATA::decode(const uint8_t* in) { etc_fields(*this, GetBytes{in}); }
 
+bool ETC_DATA::place_valid(std::string& error) const {
+    char why[64];
+    if (fl < 1 || fl > LEVEL_COUNT)
+        std::snprintf(why, sizeof why, "the current level %d is not 1..%d", fl, LEVEL_COUNT);
+    else if (x < 0 || x >= MAP_X || y < 0 || y >= MAP_LAYERS || z < 0 || z >= MAP_Z)
+        std::snprintf(why, sizeof why, "the position [%d,%d,%d] lies outside the level", x, z, y);
+    else if (v < 0 || v > 3)
+        std::snprintf(why, sizeof why, "the facing %d is not 0..3", v);
+    else
+        return true;
+    error = why;
+    return false;
+}
+
 // ---- ZKENV ---------------------------------------------------------------------------------
 
 void ZKENV::encode(uint8_t* out) const {

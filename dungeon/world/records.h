@@ -50,6 +50,10 @@ struct ETC_DATA {
 
     void encode(uint8_t* out) const;   // SIZE bytes
     void decode(const uint8_t* in);    // SIZE bytes
+    // The party's place indexes the level table, the grid and the facing tables: false with
+    // what is wrong when the level is not 1..14, the cell lies off the grid or the facing is
+    // not 0..3.
+    bool place_valid(std::string& error) const;
 };
 
 // A codec's message for a damaged file as the reason a program refuses it: what is wrong,

@@ -2,6 +2,7 @@
 // the data files, the level and the common data, the main screen, then the view.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dungeon/world/files.h"
 #include "dungeon/world/interface.h"
@@ -40,15 +41,10 @@ uint8_t* far_buffer(unsigned long size) {
     return p;
 }
 
-// The stored position indexes the grid, the level table and the facing tables.
 void check_position() {
-    const ETC_DATA& e = etc_data;
-    const char* file = resume_mode ? "USER.$$$" : "USER.ORG";
-    if (e.fl < 1 || e.fl > LEVEL_COUNT)
-        fatal_data_error("%s: the current level %d is not 1..14", file, e.fl);
-    if (e.x < 0 || e.x >= MAP_X || e.y < 0 || e.y >= MAP_LAYERS || e.z < 0 || e.z >= MAP_Z)
-        fatal_data_error("%s: the position [%d,%d,%d] lies outside the level", file, e.x, e.z, e.y);
-    if (e.v < 0 || e.v > 3) fatal_data_error("%s: the facing %d is not 0..3", file, e.v);
+    std::string why;
+    if (!etc_data.place_valid(why))
+        fatal_data_error("%s: %s", resume_mode ? "USER.$$$" : "USER.ORG", why.c_str());
 }
 
 }  // namespace

@@ -288,6 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "\aUSER.ORG cannot be opened: no new game was prepared."},
         Failure{"ShortUserMaster", [](const fs::path& k) { cut(k / "USER.ORG", 1000); }, false,
                 "USER.ORG is damaged: it holds 1000 bytes, not 49144"},
+        Failure{"MisplacedUserMaster",
+                [](const fs::path& k) {
+                    std::vector<uint8_t> b = testsupport::slurp(k / "USER.ORG");
+                    b[UserFile::ETC + 15] = 99;  // the current level
+                    testsupport::spit(k / "USER.ORG", b);
+                },
+                false, "USER.ORG is damaged: the current level 99 is not 1..14"},
         Failure{"NoLevelMaster", [](const fs::path& k) { remove_file(k / "LMAP.ORG"); }, false,
                 "LMAP.ORG cannot be opened"},
         Failure{"ShortLevelMaster", [](const fs::path& k) { cut(k / "LMAP.ORG", 41019 * 13); }, false,
