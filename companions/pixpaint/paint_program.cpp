@@ -9,7 +9,6 @@
 #include "dungeon/world/records.h"
 #include "lib/file_save.h"
 #include "lib/grp.h"
-#include "lib/johab.h"
 #include "lib/mouse.h"
 #include "lib/screen_area.h"
 #include "platform/clock.h"
@@ -23,8 +22,9 @@ constexpr int kStartX = 526, kStartY = 150;  // the pointer's place at start
 
 int ignore_break() { return 1; }
 
-// A message about the command line or the palette file. On the text screen it goes through the
-// DOS console. With the caller's graphics screen up, the console would draw its glyphs into
+// A message about the command line or the palette file, in English as the kit's start-up
+// failures are: the text screen shows no Hangul. On the text screen it goes through the DOS
+// console. With the caller's graphics screen up, the console would draw its glyphs into
 // the caller's picture, so it goes to the host's terminal only.
 void tell(const std::string& text) {
     if (pc::int10_get_mode() <= 3) {
@@ -54,7 +54,7 @@ bool take_rectangle(char** argv) {
     int v[4];
     for (int i = 0; i < 4; ++i) {
         if (!parse_number(argv[i + 1], v[i])) {
-            tell(std::string(JOHAB("PIXPAINT: 사각형의 값이 수가 아닙니다: ")) + "\"" + argv[i + 1] + "\"\r\n" + kUsage);
+            tell(std::string("PIXPAINT: a value of the rectangle is not a number: ") + "\"" + argv[i + 1] + "\"\r\n" + kUsage);
             return false;
         }
     }
@@ -63,7 +63,7 @@ bool take_rectangle(char** argv) {
         char line[160];
         std::snprintf(line, sizeof line,
                       "%s%d %d %d %d\r\n(x + width <= 640, y + height <= 200, width 1..%d, height 1..%d)\r\n",
-                      JOHAB("PIXPAINT: 사각형이 화면을 벗어나거나 너무 큽니다: "), x, y, w, h, PAINT_MAX_W,
+                      "PIXPAINT: the rectangle leaves the screen or is too large: ", x, y, w, h, PAINT_MAX_W,
                       PAINT_MAX_H);
         tell(line);
         return false;
@@ -76,13 +76,13 @@ bool take_rectangle(char** argv) {
 bool read_palette_file() {
     std::vector<uint8_t> text;
     if (!read_whole_file("palet.dat", text)) {
-        tell(std::string(JOHAB("palet.dat 파일을 읽을 수 없습니다.")) + "\r\nFile Not Found : palet.dat\r\n");
+        tell("PIXPAINT: palet.dat cannot be read.\r\nFile Not Found : palet.dat\r\n");
         return false;
     }
     PaletteTable table;
     std::string error;
     if (!table.decode(reinterpret_cast<const char*>(text.data()), text.size(), error, 16)) {
-        tell(std::string(JOHAB("palet.dat 파일이 손상되었습니다.")) + "\r\n" + error + "\r\n");
+        tell("PIXPAINT: palet.dat is damaged.\r\n" + error + "\r\n");
         return false;
     }
     for (int i = 0; i < 16; ++i)
@@ -245,11 +245,11 @@ int pixpaint_main(int argc, char** argv) {
         if (!take_rectangle(argv)) return 1;
         // The picture comes from the caller's graphics screen; on a text screen there is none.
         if (pc::int10_get_mode() <= 3) {
-            tell(std::string(JOHAB("PIXPAINT: 그림을 넘겨 줄 그래픽 화면이 없습니다.")) + "\r\n" + kUsage);
+            tell(std::string("PIXPAINT: there is no graphics screen to take the picture from.\r\n") + kUsage);
             return 1;
         }
     } else if (argc != 1) {
-        tell(std::string(JOHAB("PIXPAINT: 사각형은 네 수입니다.")) + "\r\n" + kUsage);
+        tell(std::string("PIXPAINT: the rectangle is four numbers.\r\n") + kUsage);
         return 1;
     } else {
         paint_set_rect(544, 12, 64, 32);

@@ -3,13 +3,13 @@
 // screens held against the references, what it hands back read from the caller's report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "lib/johab.h"
 #include "platform/host.h"
 #include "tests/support/files.h"
 #include "dungeon/world/records.h"
@@ -179,20 +179,25 @@ TEST_F(Pixpaint, UndoGoesBackToWhereTheToolWasChosen) {
     }
 }
 
+// What the program says is plain ASCII: the text screen shows no Hangul.
+bool plain(const std::string& said) {
+    return std::none_of(said.begin(), said.end(), [](char c) { return uint8_t(c) >= 0x80; });
+}
+
 TEST_F(Pixpaint, ABadCommandLineIsToldAndDrawsNothing) {
     struct Case {
         const char* args;
         const char* told;
     } cases[] = {
-        {": 1 2 3", JOHAB("사각형은 네 수입니다")},
-        {": 440 12 112 42 7", JOHAB("사각형은 네 수입니다")},
-        {": 44O 12 112 42", JOHAB("수가 아닙니다: \"44O\"")},
-        {": 440 12 -112 42", JOHAB("수가 아닙니다: \"-112\"")},
-        {": 600 12 64 32", JOHAB("벗어나거나 너무 큽니다: 600 12 64 32")},
-        {": 576 190 24 12", JOHAB("벗어나거나 너무 큽니다: 576 190 24 12")},
-        {": 0 0 305 10", JOHAB("벗어나거나 너무 큽니다: 0 0 305 10")},
-        {": 0 0 10 143", JOHAB("벗어나거나 너무 큽니다: 0 0 10 143")},
-        {": 0 0 0 10", JOHAB("벗어나거나 너무 큽니다: 0 0 0 10")},
+        {": 1 2 3", "the rectangle is four numbers"},
+        {": 440 12 112 42 7", "the rectangle is four numbers"},
+        {": 44O 12 112 42", "is not a number: \"44O\""},
+        {": 440 12 -112 42", "is not a number: \"-112\""},
+        {": 600 12 64 32", "leaves the screen or is too large: 600 12 64 32"},
+        {": 576 190 24 12", "leaves the screen or is too large: 576 190 24 12"},
+        {": 0 0 305 10", "leaves the screen or is too large: 0 0 305 10"},
+        {": 0 0 10 143", "leaves the screen or is too large: 0 0 10 143"},
+        {": 0 0 0 10", "leaves the screen or is too large: 0 0 0 10"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(call(std::string("440 12 112 42 ") + c.args, ""), 0) << c.args << output();
@@ -200,6 +205,7 @@ TEST_F(Pixpaint, ABadCommandLineIsToldAndDrawsNothing) {
         EXPECT_EQ(r.exit, 1) << c.args;
         EXPECT_TRUE(r.memory_same) << c.args << ": video memory changed";
         EXPECT_NE(output().find(c.told), std::string::npos) << c.args << ": " << output();
+        EXPECT_TRUE(plain(output())) << c.args << ": " << output();
     }
 }
 
@@ -207,10 +213,12 @@ TEST_F(Pixpaint, AloneItTakesThePaletteFileOrSaysWhy) {
     testsupport::ShellRun r = alone("");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("File Not Found : palet.dat"), std::string::npos) << r.output;
+    EXPECT_TRUE(plain(r.output)) << r.output;
     testsupport::spit(path("PALET.DAT"), std::string(" 1  2  3\r\n 4  5\r\n"));
     r = alone("");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("entry 2 is missing"), std::string::npos) << r.output;
+    EXPECT_TRUE(plain(r.output)) << r.output;
 
     fs::copy_file(testsupport::built_starter_kit() / "PALET.DAT", path("PALET.DAT"),
                   fs::copy_options::overwrite_existing);
@@ -222,7 +230,8 @@ TEST_F(Pixpaint, AloneItTakesThePaletteFileOrSaysWhy) {
     // A rectangle to take from a text screen: there is no picture to edit.
     const testsupport::ShellRun text = alone("", "440 12 112 42");
     EXPECT_EQ(text.code, 1);
-    EXPECT_NE(text.output.find(JOHAB("그래픽 화면이 없습니다")), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("there is no graphics screen"), std::string::npos) << text.output;
+    EXPECT_TRUE(plain(text.output)) << text.output;
     // Mode 12h shows 480 rows: the work areas behind the page are in sight below it.
     std::vector<uint32_t> got, want;
     int gw = 0, gh = 0, ww = 0, wh = 0;
