@@ -1,6 +1,7 @@
 #include "editors/formats/common_file.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "lib/file_save.h"
 #include "lib/johab.h"
@@ -50,20 +51,29 @@ bool covered(uint32_t from, uint32_t to, std::initializer_list<CommonRegion> reg
     return true;
 }
 
-bool put_bytes(int handle, uint32_t offset, const std::vector<uint8_t>& bytes) {
-    if (pc::dos_lseek(handle, long(offset), 0) != long(offset)) return false;
-    for (size_t at = 0; at < bytes.size();) {
-        const unsigned n = unsigned(std::min<size_t>(bytes.size() - at, 32768));
-        if (pc::dos_write(handle, bytes.data() + at, n) != int(n)) return false;
-        at += n;
+// The first n bytes (all when n is past them) written at offset; the count that reached the file
+// in *done, which a short write leaves below n.
+bool put_bytes(int handle, uint32_t offset, const std::vector<uint8_t>& bytes, size_t n = SIZE_MAX,
+               size_t* done = nullptr) {
+    n = std::min(n, bytes.size());
+    size_t at = 0;
+    bool ok = pc::dos_lseek(handle, long(offset), 0) == long(offset);
+    while (ok && at < n) {
+        const unsigned chunk = unsigned(std::min<size_t>(n - at, 32768));
+        const int put = pc::dos_write(handle, bytes.data() + at, chunk);
+        if (put > 0) at += size_t(put);
+        ok = put == int(chunk);
     }
-    return true;
+    if (done) *done = at;
+    return ok;
 }
 
 }  // namespace
 
 bool write_common_runs(int handle, const std::vector<RegionWrite>& runs,
-                       std::initializer_list<CommonRegion> regions, std::string& error) {
+                       std::initializer_list<CommonRegion> regions, std::string& error,
+                       CommonRunsFailure* failure) {
+    if (failure) *failure = RUNS_NOTHING_WRITTEN;
     const long length = pc::dos_filelength(handle);
     std::vector<RegionWrite> before;
     for (const RegionWrite& w : runs) {
@@ -86,11 +96,15 @@ bool write_common_runs(int handle, const std::vector<RegionWrite>& runs,
         before.push_back(std::move(old));
     }
     for (size_t i = 0; i < runs.size(); ++i) {
-        if (put_bytes(handle, runs[i].offset, runs[i].bytes)) continue;
+        size_t reached = 0;
+        if (put_bytes(handle, runs[i].offset, runs[i].bytes, SIZE_MAX, &reached)) continue;
         error = "a write into COMMON.DAT failed (the disk is full or cannot be written)";
-        bool restored = true;
-        for (size_t k = 0; k <= i; ++k) restored = put_bytes(handle, before[k].offset, before[k].bytes) && restored;
+        // Back goes what the writes reached, no more: putting back needs no byte that the
+        // failed write could not have.
+        bool restored = put_bytes(handle, before[i].offset, before[i].bytes, reached);
+        for (size_t k = 0; k < i; ++k) restored = put_bytes(handle, before[k].offset, before[k].bytes) && restored;
         error += restored ? "; what it held is put back" : "; what it held could not all be put back";
+        if (failure) *failure = restored ? RUNS_PUT_BACK : RUNS_NOT_PUT_BACK;
         return false;
     }
     return true;

@@ -32,7 +32,14 @@ bool write_common_region(const char* path, const CommonRegion& region, uint32_t 
 // the file must already reach the end of every run (it is never made longer). Before the first
 // write the bytes there are read, and a write that fails puts them back: false with the reason
 // in `error`, the file then as it was (unless putting back failed too, which `error` says).
+// What a failed write leaves, for a caller that tells the user.
+enum CommonRunsFailure {
+    RUNS_NOTHING_WRITTEN,  // refused before the first write
+    RUNS_PUT_BACK,         // a write failed; the file is as it was
+    RUNS_NOT_PUT_BACK,     // a write failed and so did putting the old bytes back
+};
 bool write_common_runs(int handle, const std::vector<RegionWrite>& runs,
-                       std::initializer_list<CommonRegion> regions, std::string& error);
+                       std::initializer_list<CommonRegion> regions, std::string& error,
+                       CommonRunsFailure* failure = nullptr);
 
 }  // namespace formats

@@ -105,6 +105,14 @@ void GUIDEMESS(const char* msg, int attr);
 void ERRMESS(const char* guide, int attr, const char* error);
 void FKEYREV(int n);
 
+// An editor's screen frame: the page cleared, text rows 1-24 blank, the top row 1 in the corner
+// and edge glyphs given (9Ch 95h 9Dh unless told), the sides of rows 2-23 in B3h, all in
+// attribute 9, and the title at (3, 1) in attribute 10; the guide line on row 24 closes it.
+struct FrameGlyphs {
+    uint8_t top_left = 0x9C, across = 0x95, top_right = 0x9D;
+};
+void draw_screen_frame(const char* title, FrameGlyphs glyphs = {});
+
 // ---- Dialogs ---------------------------------------------------------------------------------
 
 // Entries "K:text", ending with an empty string. The 1-based entry chosen, -1 for Esc. The
@@ -231,8 +239,11 @@ bool PALETWRITE(const char* name);
 // the catalogue read again, the text rows redrawn and the picture copied back from (0, 200) to
 // (x, y). False, with nothing started, when page 1 cannot be saved (told on the guide line).
 // The editor then takes the picture into its record, redraws its screen and calls
-// pixpaint_finish.
-bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue);
+// pixpaint_finish. Without keep_page1 (the wall builder, which keeps nothing there) page 1 is
+// neither saved nor loaded again, and the picture stays where the pixel editor left it on the
+// otherwise cleared page: the editor takes it from there, then draws its text rows again
+// (redraw_text_rows) and puts its bar back.
+bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue, bool keep_page1 = true);
 // The palette check, the bar back and page 1 loaded again from "pagesave".
 void pixpaint_finish();
 

@@ -62,12 +62,12 @@ void PALETCHECK() {
     }
 }
 
-bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue) {
+bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue, bool keep_page1) {
     SAVEPALET(active_set());
     g_pixpaint_fpt = FPT;
     save_text_rows();
     // Page 1 is the child's work area: without its copy on disk the child is not started.
-    if (!PAGE1SAVE()) {
+    if (keep_page1 && !PAGE1SAVE()) {
         ERRMESS("", 3, JOHAB("pagesave 를 기록하지 못해 PIXPAINT 를 실행하지 않습니다."));
         restore_text_rows();
         return false;
@@ -91,11 +91,13 @@ bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue) {
         restore_text_rows();
         FPT = g_pixpaint_fpt;
         PUTFUNC();
-        PAGE1LOAD();
+        if (keep_page1) PAGE1LOAD();
         return false;
     }
-    redraw_text_rows();
-    GRPCOPY(0, 200, w, h, x, y);
+    if (keep_page1) {
+        redraw_text_rows();
+        GRPCOPY(0, 200, w, h, x, y);
+    }
     return true;
 }
 

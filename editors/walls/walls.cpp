@@ -37,7 +37,11 @@ void report(ConvertProgress progress, void* context, const char* fmt, ...) {
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    progress(buf, context);
+    progress(buf, PROGRESS_LINE, context);
+}
+
+void heading(ConvertProgress progress, void* context, const char* text) {
+    if (progress) progress(text, PROGRESS_HEADING, context);
 }
 
 }  // namespace
@@ -519,20 +523,20 @@ PatchArea build_patch_area(const ScpPicture& yz, const ScpPicture& x1, const Scp
                            ConvertProgress progress, void* context) {
     PatchArea area;
     static PatchCanvas canvas;
-    report(progress, context, "%s\r\n", JOHAB("Z 패치를 작성합니다."));
+    heading(progress, context, JOHAB("Z 패치를 작성합니다.\r\n"));
     for (int d = 0; d < 3; ++d)
         for (int j = 0; j < 5; ++j) {
             render_front(canvas, yz, d, j, progress, context);
             encode_block_patch(canvas, area.front);
         }
-    report(progress, context, "%s\r\n", JOHAB("Y 패치를 작성합니다."));
+    heading(progress, context, JOHAB("Y 패치를 작성합니다.\r\n"));
     for (int d = 0; d < 4; ++d)
         for (int e = 0; e < 6; ++e)
             for (int c = 0; c < 4; ++c) {
                 render_side(canvas, yz, c, d, e, progress, context);
                 encode_span_patch(canvas, area.side);
             }
-    report(progress, context, "%s\r\n", JOHAB("X 패치를 작성합니다."));
+    heading(progress, context, JOHAB("X 패치를 작성합니다.\r\n"));
     for (int d = 0; d < 4; ++d)
         for (int c = 0; c < 4; ++c)
             for (int j = 0; j < 5; ++j) {
@@ -547,7 +551,7 @@ std::vector<uint8_t> build_ladder_images(const ScpPicture& ladder, ConvertProgre
     std::vector<uint8_t> out;
     out.reserve(formats::LADDER_IMAGES.size);
     static PatchCanvas canvas;
-    report(progress, context, "%s\r\n", JOHAB("사다리를 작성합니다."));
+    heading(progress, context, JOHAB("사다리를 작성합니다.\r\n"));
     for (int s = 0; s < 4; ++s) {
         render_ladder(canvas, ladder, s, progress, context);
         const LadderSize& L = LADDER_SIZES[s];

@@ -41,7 +41,10 @@ std::vector<uint8_t> scp_encode(const ScpPicture& pic);
 // False with a message for a short header, an empty or oversized picture or missing rows.
 bool scp_decode(const uint8_t* bytes, size_t size, ScpPicture& pic, std::string& error);
 
-// DOS files: 0, or -1 when the file cannot be opened (read: or is not a whole picture).
+// DOS files. scp_load: SCP_OK, SCP_NOT_OPEN, or SCP_DAMAGED for a file that is not a whole
+// picture. scp_save writes the file whole through a temporary name (a failed write keeps the
+// old file): SCP_OK or SCP_NOT_OPEN.
+enum ScpResult { SCP_OK = 0, SCP_NOT_OPEN = -1, SCP_DAMAGED = -2 };
 int scp_load(const char* path, ScpPicture& pic);
 int scp_save(const char* path, const ScpPicture& pic);
 
@@ -121,8 +124,10 @@ constexpr uint32_t PLANE_BLOCK_LIMIT = 0x8000;
 constexpr uint32_t SIDE_BLOCK_LIMIT = 0xC000;
 constexpr int FRONT_PATCHES = 15, SIDE_PATCHES = 96, PLANE_PATCHES = 80;
 
-// Progress texts of a conversion, as the wall builder prints them (CR and CR LF included).
-using ConvertProgress = void (*)(const char* text, void* context);
+// Progress of a conversion, as the wall builder prints it: the heading of each kind of patch
+// ("Z 패치를 작성합니다." ...) and the lines of the patches (CR and CR LF included).
+enum ProgressKind { PROGRESS_HEADING, PROGRESS_LINE };
+using ConvertProgress = void (*)(const char* text, int kind, void* context);
 
 struct PatchArea {
     std::vector<uint8_t> front, side, plane;
@@ -135,21 +140,29 @@ std::vector<uint8_t> build_ladder_images(const ScpPicture& ladder,
                                          ConvertProgress progress = nullptr,
                                          void* context = nullptr);
 
-// File-level conversions over DOS paths. COMMON.DAT is opened for update (never created); the
-// regions are rewritten, the rest of the file kept.
+// File-level conversions over DOS paths. Every source picture is read and every patch built
+// before COMMON.DAT is touched; then its region is rewritten in one pass that puts the old
+// bytes back when a write fails part-way, so a conversion that fails leaves the file as it was.
+// COMMON.DAT is opened for update, never created nor made longer.
 enum ConvertResult {
     CONVERT_OK = 0,
-    CONVERT_NO_WALL_PICTURE = -1,  // YZ.SCP cannot be opened or read
-    CONVERT_NO_SOURCE = -2,        // X1.SCP, X2.SCP or LADDER.SCP cannot be opened or read
-    CONVERT_NO_COMMON = -3,        // COMMON.DAT cannot be opened
-    CONVERT_TOO_LARGE = -4,        // a block would not fit its bank
-    CONVERT_WRITE_FAILED = -5,
+    CONVERT_NOT_OPEN = -1,       // a source picture cannot be opened
+    CONVERT_DAMAGED = -2,        // a source picture is not a whole picture
+    CONVERT_NO_COMMON = -3,      // COMMON.DAT cannot be opened for update
+    CONVERT_TOO_LARGE = -4,      // a block would not fit its bank
+    CONVERT_WRITE_UNDONE = -5,   // a write failed; COMMON.DAT is as it was
+    CONVERT_WRITE_DAMAGED = -6,  // a write failed, and so did putting the old bytes back
+    CONVERT_NOT_THE_KITS = -7,   // COMMON.DAT is too short to hold the region: nothing written
 };
-int convert_walls(const char* yz_path, const char* x1_path, const char* x2_path,
-                  const char* common_path, ConvertProgress progress = nullptr,
-                  void* context = nullptr);
-int convert_ladder(const char* ladder_path, const char* common_path,
-                   ConvertProgress progress = nullptr, void* context = nullptr);
+struct ConvertOutcome {
+    int result = CONVERT_OK;
+    int source = -1;  // for CONVERT_NOT_OPEN and CONVERT_DAMAGED: which picture (0 first)
+};
+// sources: YZ.SCP, X1.SCP and X2.SCP.
+ConvertOutcome convert_walls(const char* const sources[3], const char* common_path,
+                             ConvertProgress progress = nullptr, void* context = nullptr);
+ConvertOutcome convert_ladder(const char* ladder_path, const char* common_path,
+                              ConvertProgress progress = nullptr, void* context = nullptr);
 const char* convert_result_text(int result);
 
 // ---- Starter pictures --------------------------------------------------------------------

@@ -3,18 +3,22 @@
 // file-level conversions.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editors/walls/walls.h"
+#include "lib/johab.h"
 #include "platform/dos.h"
 #include "tests/support/files.h"
 
@@ -430,42 +434,115 @@ TEST(Files, ConvertOverDosPaths) {
     std::string dos = pc::host_to_dos(dir.string(), &ok);
     ASSERT_TRUE(ok) << dir;
     auto p = [&](const char* name) { return dos + "\\" + name; };
+    const std::string yz = p("YZ.SCP"), x1 = p("X1.SCP"), x2 = p("X2.SCP"), common = p("COMMON.DAT");
+    const char* const sources[3] = {yz.c_str(), x1.c_str(), x2.c_str()};
+    auto walls = [&](const std::string& target) { return convert_walls(sources, target.c_str()); };
 
-    std::vector<uint8_t> common(formats::PATCH_DIRECTORY.offset + 16, 0);
-    testsupport::spit(dir / "COMMON.DAT", common);
-    EXPECT_EQ(convert_walls(p("YZ.SCP").c_str(), p("X1.SCP").c_str(), p("X2.SCP").c_str(),
-                            p("COMMON.DAT").c_str()),
-              CONVERT_NO_WALL_PICTURE);
-    ASSERT_EQ(scp_save(p("YZ.SCP").c_str(), starter_wall_picture()), 0);
-    EXPECT_EQ(convert_walls(p("YZ.SCP").c_str(), p("X1.SCP").c_str(), p("X2.SCP").c_str(),
-                            p("COMMON.DAT").c_str()),
-              CONVERT_NO_SOURCE);
-    ASSERT_EQ(scp_save(p("X1.SCP").c_str(), starter_ceiling_picture()), 0);
-    ASSERT_EQ(scp_save(p("X2.SCP").c_str(), starter_floor_picture()), 0);
-    EXPECT_EQ(convert_walls(p("YZ.SCP").c_str(), p("X1.SCP").c_str(), p("X2.SCP").c_str(),
-                            p("NONE.DAT").c_str()),
-              CONVERT_NO_COMMON);
+    // As long as the kit's: the patches are never written past its end.
+    std::vector<uint8_t> before(formats::PATCH_AREA +
+                                    build_patch_area(starter_wall_picture(), starter_ceiling_picture(),
+                                                     starter_floor_picture()).bytes().size(),
+                                0);
+    testsupport::spit(dir / "COMMON.DAT", before);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int result, source;
+    } steps[] = {
+        {"no pictures", [] {}, CONVERT_NOT_OPEN, 0},
+        {"the wall", [&] { scp_save(yz.c_str(), starter_wall_picture()); }, CONVERT_NOT_OPEN, 1},
+        {"the ceiling", [&] { scp_save(x1.c_str(), starter_ceiling_picture()); }, CONVERT_NOT_OPEN, 2},
+        {"a floor cut short",
+         [&] {
+             std::vector<uint8_t> b = scp_encode(starter_floor_picture());
+             b.resize(b.size() - 150);
+             testsupport::spit(dir / "X2.SCP", b);
+         },
+         CONVERT_DAMAGED, 2},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const ConvertOutcome o = walls(common);
+        EXPECT_EQ(o.result, s.result) << s.what;
+        EXPECT_EQ(o.source, s.source) << s.what;
+    }
+    EXPECT_EQ(testsupport::slurp(dir / "COMMON.DAT"), before);  // nothing was built or written
+    ASSERT_EQ(scp_save(x2.c_str(), starter_floor_picture()), SCP_OK);
+    EXPECT_EQ(walls(p("NONE.DAT")).result, CONVERT_NO_COMMON);
     EXPECT_FALSE(fs::exists(dir / "NONE.DAT"));
 
-    std::vector<std::string> lines;
-    auto collect = [](const char* text, void* ctx) {
-        static_cast<std::vector<std::string>*>(ctx)->push_back(text);
+    std::vector<std::string> lines, headings;
+    struct Seen {
+        std::vector<std::string>*lines, *headings;
+    } seen{&lines, &headings};
+    auto collect = [](const char* text, int kind, void* ctx) {
+        Seen* s = static_cast<Seen*>(ctx);
+        (kind == PROGRESS_HEADING ? s->headings : s->lines)->push_back(text);
     };
-    EXPECT_EQ(convert_walls(p("YZ.SCP").c_str(), p("X1.SCP").c_str(), p("X2.SCP").c_str(),
-                            p("COMMON.DAT").c_str(), collect, &lines),
-              CONVERT_OK);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Y123 complete.                \r\n"),
-              lines.end());
+    EXPECT_EQ(convert_walls(sources, common.c_str(), collect, &seen).result, CONVERT_OK);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Y123 complete.                \r\n"), lines.end());
+    EXPECT_EQ(headings, (std::vector<std::string>{JOHAB("Z 패치를 작성합니다.\r\n"), JOHAB("Y 패치를 작성합니다.\r\n"),
+                                                  JOHAB("X 패치를 작성합니다.\r\n")}));
     ScpPicture back;
-    ASSERT_EQ(scp_load(p("YZ.SCP").c_str(), back), 0);
+    ASSERT_EQ(scp_load(yz.c_str(), back), SCP_OK);
     EXPECT_EQ(back.rows, starter_wall_picture().rows);
 
-    EXPECT_EQ(convert_ladder(p("LADDER.SCP").c_str(), p("COMMON.DAT").c_str()), CONVERT_NO_SOURCE);
-    ASSERT_EQ(scp_save(p("LADDER.SCP").c_str(), starter_ladder_picture()), 0);
-    EXPECT_EQ(convert_ladder(p("LADDER.SCP").c_str(), p("COMMON.DAT").c_str()), CONVERT_OK);
+    const std::string ladder = p("LADDER.SCP");
+    EXPECT_EQ(convert_ladder(ladder.c_str(), common.c_str()).result, CONVERT_NOT_OPEN);
+    ASSERT_EQ(scp_save(ladder.c_str(), starter_ladder_picture()), SCP_OK);
+    EXPECT_EQ(convert_ladder(ladder.c_str(), common.c_str()).result, CONVERT_OK);
     std::vector<uint8_t> after = testsupport::slurp(dir / "COMMON.DAT");
-    std::vector<uint8_t> ladder = build_ladder_images(starter_ladder_picture());
-    EXPECT_TRUE(std::equal(ladder.begin(), ladder.end(), after.begin() + formats::LADDER_IMAGES.offset));
+    std::vector<uint8_t> images = build_ladder_images(starter_ladder_picture());
+    EXPECT_TRUE(std::equal(images.begin(), images.end(), after.begin() + formats::LADDER_IMAGES.offset));
     EXPECT_EQ(u32(after, formats::PATCH_DIRECTORY.offset), 16u);
+    fs::remove_all(dir);
+}
+
+// A conversion whose write fails leaves COMMON.DAT byte for byte as it was: a disk that fills
+// part-way through the patches (a file-size limit in a child process; the machine's memory
+// exists before it is set), and a file too short to hold them, which is not the kit's and is
+// not made longer.
+TEST(Files, AWriteThatFailsLeavesCommonAsItWas) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testsupport::make_temp_dir("wu");
+    ASSERT_FALSE(dir.empty()) << "no temporary directory";
+    bool ok = false;
+    const std::string dos = pc::host_to_dos(dir.string(), &ok);
+    ASSERT_TRUE(ok) << dir;
+    const std::string yz = dos + "\\YZ.SCP", x1 = dos + "\\X1.SCP", x2 = dos + "\\X2.SCP",
+                      common = dos + "\\COMMON.DAT";
+    ASSERT_EQ(scp_save(yz.c_str(), starter_wall_picture()), SCP_OK);
+    ASSERT_EQ(scp_save(x1.c_str(), starter_ceiling_picture()), SCP_OK);
+    ASSERT_EQ(scp_save(x2.c_str(), starter_floor_picture()), SCP_OK);
+    const size_t area = build_patch_area(starter_wall_picture(), starter_ceiling_picture(),
+                                         starter_floor_picture()).bytes().size();
+    struct Case {
+        const char* what;
+        size_t length, limit;  // of the file, and where writes stop (0: nowhere)
+        int result;
+    } cases[] = {
+        {"the disk fills part-way", formats::PATCH_AREA + area, formats::PATCH_AREA + 40000, CONVERT_WRITE_UNDONE},
+        {"a file too short for the patches", formats::PATCH_AREA + 40000, 0, CONVERT_NOT_THE_KITS},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> before(c.length);
+        for (size_t i = 0; i < before.size(); ++i) before[i] = uint8_t(i * 7 + i / 251);
+        testsupport::spit(dir / "COMMON.DAT", before);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (c.limit) {
+                signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+                const rlimit limit{rlim_t(c.limit), rlim_t(c.limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            const char* const sources[3] = {yz.c_str(), x1.c_str(), x2.c_str()};
+            _exit(-convert_walls(sources, common.c_str()).result);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(-WEXITSTATUS(status), c.result) << c.what;
+        EXPECT_EQ(testsupport::slurp(dir / "COMMON.DAT"), before) << c.what;
+    }
     fs::remove_all(dir);
 }

@@ -60,25 +60,7 @@ const char* const kGuide = JOHAB("명령 키를 누르십시오.");
 // The screen with a swatch of every colour, and the picture handed to the pixel editor (left
 // as it is when the editor has just put it back).
 void draw_screen(bool picture = true) {
-    GCLS();
-    _X_WINDOW(1, 1, 80, 24);
-    _X_CLRSCR();
-    _X_TEXTATTR(9);
-    TEXTKANJI(0);
-    _X_GOTOXY(1, 1);
-    _X_PUTCH(0x9C);
-    for (int i = 0; i < 78; ++i) _X_PUTCH(0x95);
-    _X_PUTCH(0x9D);
-    for (int row = 2; row <= 23; ++row) {
-        _X_GOTOXY(1, row);
-        _X_PUTCH(0xB3);
-        _X_GOTOXY(80, row);
-        _X_PUTCH(0xB3);
-    }
-    TEXTKANJI(1);
-    _X_TEXTATTR(10);
-    _X_GOTOXY(3, 1);
-    _X_CPUTS(JOHAB(" 시험 편집기 "));
+    draw_screen_frame(JOHAB(" 시험 편집기 "));
     _X_TEXTATTR(3);
     _X_GOTOXY(4, 3);
     _X_CPUTS(JOHAB("이름 :"));
