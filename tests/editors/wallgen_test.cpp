@@ -14,6 +14,8 @@
 #include "editors/walls/walls.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
+#include "tests/support/pixpaint_steps.h"
+#include "tests/support/xvfb.h"
 #include "tests/support/zke_run.h"
 
 namespace {
@@ -24,6 +26,12 @@ using testsupport::slurp_text;
 using testsupport::spit;
 
 const fs::path kScreens = fs::path(KIT_SOURCE_DIR) / "tests/screens/editors/wallgen";
+
+bool decoded(const fs::path& file, walls::ScpPicture& pic) {
+    const std::vector<uint8_t> bytes = slurp(file);
+    std::string error;
+    return walls::scp_decode(bytes.data(), bytes.size(), pic, error);
+}
 
 class Wallgen : public testsupport::KitProgramRun {
 protected:
@@ -161,13 +169,49 @@ TEST_F(Wallgen, APictureThatCannotBeSavedKeepsItsFile) {
     expect_shot("not_saved");
 }
 
-// The walls edited in the pixel editor (the stand-in's inverted colours) and converted: the
-// dungeon program's view at the start shows them.
-TEST_F(Wallgen, TheDungeonShowsTheEditedWalls) {
-    ASSERT_EQ(wallgen("key 1\nkey 5\nkey Y\nkey Enter\nkey Esc\n"), 0) << output();
+// In a window (on a virtual X server) it runs as headless: the conversions and their screens.
+TEST_F(Wallgen, ItRunsInAWindow) {
+    testsupport::XServer x;
+    if (!x.start("1280x1024x24")) GTEST_SKIP() << "no Xvfb";
+    const std::string script = "key 5\nkey Y\nkey Enter\nkey 6\nkey Y\n" + shot("window") + "key Enter\nkey Esc\n";
+    ASSERT_EQ(run("WALLGEN.EXE", script, {"KIT_WINDOW=1", "DISPLAY=" + x.display()}), 0) << output();
+    expect_common_unchanged();
+    testsupport::expect_screen(shot_path("window"), kScreens / "ladder_done.png");
+}
+
+// The walls edited in the real pixel editor: a filled box of colour 3 drawn on the picture, the
+// picture saved back with exactly those pixels changed, converted, and seen in the dungeon
+// program's view at the start, turned to the east.
+TEST_F(Wallgen, WallsEditedInThePixelEditorAreSeenInTheDungeon) {
+    using testsupport::preview;
+    install("pixpaint", "PIXPAINT.EXE");
+    const int w = walls::WALL_PICTURE_W, h = walls::WALL_PICTURE_H;
+    const int x0 = 20, y0 = 10, x1 = 119, y1 = 59;
+    testsupport::PaintSteps s;
+    s.keys({"1"}).wait(100).shot(shot_path("pixpaint_walls"));
+    s.tap(testsupport::tool_button(testsupport::PAINT_FILLED_BOX)).tap(testsupport::colour_cell(3));
+    s.tap(preview(w, h, x0, y0)).tap(preview(w, h, x1, y1)).leave();
+    s.shot(shot_path("after_pixpaint")).keys({"5", "Y", "Enter", "Esc"});
+    ASSERT_EQ(wallgen(s.text), 0) << output();
+
+    walls::ScpPicture before, after;
+    ASSERT_TRUE(decoded(testsupport::built_starter_kit() / "DAT" / "YZ.SCP", before));
+    ASSERT_TRUE(decoded(kit / "DAT" / "YZ.SCP", after));
+    ASSERT_EQ(after.width, w);
+    ASSERT_EQ(after.stored_rows, 2 * h);
+    int wrong = 0;
+    for (int v = 0; v < 2 * h; ++v)
+        for (int u = 0; u < w; ++u) {
+            const bool boxed = u >= x0 && u <= x1 && v / 2 >= y0 && v / 2 <= y1;
+            wrong += after.pixel(u, v) != (boxed ? 3 : before.pixel(u, v));
+        }
+    EXPECT_EQ(wrong, 0);
     EXPECT_NE(slurp(kit / "COMMON.DAT"), common_before);
+    expect_shot("pixpaint_walls");
+    testsupport::expect_screen(shot_path("after_pixpaint"), kScreens / "menu.png");
+
     testsupport::place_program(kit, "zke");
-    run("ZKE.EXE", "wait 500\n" + shot("dungeon_view"), {}, 120);
+    run("ZKE.EXE", "wait 500\nkey Right\nwait 300\n" + shot("dungeon_view"), {}, 120);
     testsupport::expect_screen(shot_path("dungeon_view"), kScreens / "dungeon_view.png", {testsupport::kViewArea},
                                testsupport::kStartPointer);
 }
