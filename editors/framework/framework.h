@@ -105,14 +105,6 @@ void GUIDEMESS(const char* msg, int attr);
 void ERRMESS(const char* guide, int attr, const char* error);
 void FKEYREV(int n);
 
-// An editor's screen frame: the page cleared, text rows 1-24 blank, the top row 1 in the corner
-// and edge glyphs given (9Ch 95h 9Dh unless told), the sides of rows 2-23 in B3h, all in
-// attribute 9, and the title at (3, 1) in attribute 10; the guide line on row 24 closes it.
-struct FrameGlyphs {
-    uint8_t top_left = 0x9C, across = 0x95, top_right = 0x9D;
-};
-void draw_screen_frame(const char* title, FrameGlyphs glyphs = {});
-
 // ---- Dialogs ---------------------------------------------------------------------------------
 
 // Entries "K:text", ending with an empty string. The 1-based entry chosen, -1 for Esc. The

@@ -1,4 +1,4 @@
-// The function-key bar on text row 25, the guide line on row 24 and the frame of the screens.
+// The function-key bar on text row 25 and the guide line on row 24.
 #include <cstring>
 #include <string.h>
 
@@ -106,26 +106,4 @@ void ERRMESS(const char* guide, int attr, const char* error) {
     _X_PUTCH(7);
     GETKEY();
     GUIDEMESS(guide, attr);
-}
-
-void draw_screen_frame(const char* title, FrameGlyphs g) {
-    GCLS();
-    _X_WINDOW(1, 1, 80, 24);
-    _X_CLRSCR();
-    _X_TEXTATTR(9);
-    TEXTKANJI(0);
-    _X_GOTOXY(1, 1);
-    _X_PUTCH(g.top_left);
-    for (int i = 0; i < 78; ++i) _X_PUTCH(g.across);
-    _X_PUTCH(g.top_right);
-    for (int row = 2; row <= 23; ++row) {
-        _X_GOTOXY(1, row);
-        _X_PUTCH(0xB3);
-        _X_GOTOXY(80, row);
-        _X_PUTCH(0xB3);
-    }
-    TEXTKANJI(1);
-    _X_TEXTATTR(10);
-    _X_GOTOXY(3, 1);
-    _X_CPUTS(title);
 }

@@ -145,7 +145,7 @@ void convert_ladder() {
 }
 
 void menu() {
-    draw_screen_frame(JOHAB(" 벽, 사다리 작성 "));
+    clear_to_screen_frame(0x9C, 0x95, 0x9D, JOHAB(" 벽, 사다리 작성 "));
     GUIDEMESS("", 0x20F);  // the frame's foot, as a conversion leaves it
     FPT = BLANK_LABELS;
     PUTFUNC();

@@ -24,28 +24,9 @@ void SYSRESET(int flag) {
 }
 
 int __SEL(const char* guide, int attr) {
-    GCLS();
-    _X_WINDOW(1, 1, 80, 24);
-    _X_CLRSCR();
+    clear_to_screen_frame(0xDA, 0xC4, 0xBF, JOHAB(" KORVEL ### 그래픽 변환 도움말 ### "));
     FPT = BLANK_LABELS;
     PUTFUNC();
-
-    _X_TEXTATTR(9);
-    TEXTKANJI(0);
-    _X_GOTOXY(1, 1);
-    _X_PUTCH(218);
-    for (int i = 0; i < 78; ++i) _X_PUTCH(196);
-    _X_PUTCH(191);
-    for (int row = 2; row <= 23; ++row) {
-        _X_GOTOXY(1, row);
-        _X_PUTCH(179);
-        _X_GOTOXY(80, row);
-        _X_PUTCH(179);
-    }
-    TEXTKANJI(1);
-    _X_TEXTATTR(10);
-    _X_GOTOXY(3, 1);
-    _X_CPUTS(JOHAB(" KORVEL ### 그래픽 변환 도움말 ### "));
     GUIDEMESS(guide, attr);
 
     _X_WINDOW(3, 4, 77, 20);

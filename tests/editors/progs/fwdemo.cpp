@@ -60,7 +60,7 @@ const char* const kGuide = JOHAB("명령 키를 누르십시오.");
 // The screen with a swatch of every colour, and the picture handed to the pixel editor (left
 // as it is when the editor has just put it back).
 void draw_screen(bool picture = true) {
-    draw_screen_frame(JOHAB(" 시험 편집기 "));
+    clear_to_screen_frame(0x9C, 0x95, 0x9D, JOHAB(" 시험 편집기 "));
     _X_TEXTATTR(3);
     _X_GOTOXY(4, 3);
     _X_CPUTS(JOHAB("이름 :"));
