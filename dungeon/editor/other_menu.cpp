@@ -139,6 +139,7 @@ void run_other_menu() {
             std::memset(level_song, 0, sizeof level_song);
             std::strncpy(level_song, chosen, LevelRecord::SONG_SIZE - 1);
         }
+        clear_message_window();  // the chooser's prompt
         break;
     }
     case MEMORY: show_memory_report(); break;
@@ -153,7 +154,8 @@ void run_other_menu() {
     case POTION: create_potion(); break;
     default: break;
     }
-    // The message window keeps what the entry said last: a refusal, or the potion's name.
+    // The message window keeps what the entry said last, a refusal or the potion's name; a
+    // prompt that was answered or cancelled goes.
     clear_left_panel();
     editor_colour(15);
 }
@@ -386,7 +388,10 @@ void move_to_level() {
     draw_menu(1);
     const int n = editor_dialogs.choose(-2, level_menu);
     set_menu(nullptr, nullptr, nullptr, 15, 0, 0x407, 15);
-    if (n < 0 || n >= LEVEL_COUNT || n + 1 == etc_data.fl) return;
+    if (n < 0 || n >= LEVEL_COUNT || n + 1 == etc_data.fl) {
+        clear_message_window();  // the prompt, once nothing was chosen
+        return;
+    }
     hide_cursor();
     change_to_level(n);
     show_cursor();
@@ -425,6 +430,9 @@ void create_potion() {
     clear_message_window();
     editor_message(JOHAB("마법을 선택해 주십시오."));
     const int spell = pick_spell();
-    if (spell < 0) return;
+    if (spell < 0) {
+        clear_message_window();  // the prompt, once nothing was chosen
+        return;
+    }
     make_potion(spell);
 }

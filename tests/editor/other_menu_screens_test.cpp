@@ -58,3 +58,35 @@ TEST_F(OtherMenuScreens, EveryEntry) {
 
     expect_taken(fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/other");
 }
+
+// An entry left without a choice takes its prompt with it: back in the 3D edit mode, the screen
+// is the one before the menu opened (the pointer brought back to the same place).
+TEST_F(OtherMenuScreens, AnEntryLeftWithoutAChoiceLeavesNoPrompt) {
+    const struct Case {
+        const char* what;
+        int column, row;        // the entry
+        int cancel_column = 0;  // its cancel button at cancel_row, or 0: a right click
+        int cancel_row = 0;
+    } cases[] = {
+        {"the level's music, cancelled", 7, 5, 35, 15},
+        {"the level's music, a song confirmed", 7, 5, 35, 17},
+        {"a level move", 29, 9},
+        {"a potion", 29, 11},
+    };
+    const int rest_x = 200, rest_y = 60;  // on the view
+    Script s;
+    s.wait(800).move(rest_x, rest_y).wait(300).shot(shot_path("before"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        s.right_click().wait(400).click_text(c.column, c.row).wait(500);
+        if (c.cancel_column) s.click_text(c.cancel_column, c.cancel_row).wait(500);
+        else s.right_click().wait(500);
+        s.move(rest_x, rest_y).wait(300).shot(shot_path("after" + std::to_string(i)));
+    }
+    s.text += "quit\n";
+    ASSERT_EQ(run(s.text), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        testsupport::expect_screen(shot_path("after" + std::to_string(i)), shot_path("before"));
+    }
+}
