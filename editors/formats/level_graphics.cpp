@@ -251,4 +251,49 @@ bool write_monster_area(int handle, int level, const int8_t codes[4], const uint
     return write_or_restore(handle, level, MONSTER_SIZE_CODES, part.data(), size, error);
 }
 
+namespace {
+
+std::vector<uint8_t> door_bytes(const uint8_t* const doors[4]) {
+    std::vector<uint8_t> all(4 * DOOR_CHAIN_SIZE);
+    for (int d = 0; d < 4; d++) std::memcpy(&all[d * DOOR_CHAIN_SIZE], doors[d], DOOR_CHAIN_SIZE);
+    return all;
+}
+
+}  // namespace
+
+bool read_door_part(int handle, int level, uint8_t* switches, uint8_t* const doors[4], std::string& error) {
+    std::vector<uint8_t> all(4 * DOOR_CHAIN_SIZE);
+    if (!read_at(handle, level, SWITCH_BANK, switches, SWITCH_BANK_SIZE, error) ||
+        !read_at(handle, level, DOOR_CHAINS, all.data(), all.size(), error))
+        return false;
+    for (int d = 0; d < 4; d++) std::memcpy(doors[d], &all[d * DOOR_CHAIN_SIZE], DOOR_CHAIN_SIZE);
+    return true;
+}
+
+bool write_door_part(int handle, int level, const uint8_t* switches, const uint8_t* const doors[4],
+                     std::string& error) {
+    std::vector<uint8_t> old(SWITCH_BANK_SIZE);
+    if (!read_at(handle, level, SWITCH_BANK, old.data(), old.size(), error)) return false;
+    const std::vector<uint8_t> all = door_bytes(doors);
+    if (write_or_restore(handle, level, SWITCH_BANK, switches, SWITCH_BANK_SIZE, error) &&
+        write_or_restore(handle, level, DOOR_CHAINS, all.data(), all.size(), error))
+        return true;
+    // The switches back as well when it was the doors' write that failed.
+    std::string ignored;
+    if (!write_at(handle, level, SWITCH_BANK, old.data(), old.size(), ignored))
+        error += "; the old switch pictures could not be put back";
+    return false;
+}
+
+bool check_door_chains(const uint8_t* const doors[4], std::string& error) {
+    for (int d = 0; d < 4; d++) {
+        CutSprite chain[3];
+        if (!read_sprite_chain(doors[d], DOOR_CHAIN_SIZE, DOOR_CHAIN, chain, error)) {
+            error = "door " + std::to_string(d / 2 + 1) + (d % 2 ? " open: " : " closed: ") + error;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace formats

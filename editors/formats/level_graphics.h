@@ -129,4 +129,14 @@ bool write_monster_set(int handle, int level, int slot, const int8_t codes[4], c
 bool write_monster_area(int handle, int level, const int8_t codes[4], const uint8_t* const sets[4],
                         std::string& error);
 
+// The door editor's part of a level: the SwitchBank (16384 bytes) and the four door chains (door
+// 1 closed, door 1 open, door 2 closed, door 2 open; 13754 bytes each), each area after one seek.
+// A write that fails part-way puts the old bytes of both areas back.
+bool read_door_part(int handle, int level, uint8_t* switches, uint8_t* const doors[4], std::string& error);
+bool write_door_part(int handle, int level, const uint8_t* switches, const uint8_t* const doors[4],
+                     std::string& error);
+// The four door chains each a readable chain of the door's sizes; false naming the first that
+// is not.
+bool check_door_chains(const uint8_t* const doors[4], std::string& error);
+
 }  // namespace formats

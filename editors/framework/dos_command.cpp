@@ -8,7 +8,7 @@
 #include "lib/locator.h"
 #include "platform/dos.h"
 
-void dos_command(const char* prompt) {
+void dos_command(const DosCommandBox& box) {
     static char line[61];
     save_text_rows();
     FKEYREV(10);
@@ -16,13 +16,14 @@ void dos_command(const char* prompt) {
     const LabelTable kept = FPT;
     FPT = nullptr;
     PUTFUNC();
-    TEXTLINE.wedit(prompt ? prompt : JOHAB("실행할 명령을 입력해 주십시오."), line, 60, 7, 10, 66, 0x203);
+    TEXTLINE.wedit(box.prompt ? box.prompt : JOHAB("실행할 명령을 입력해 주십시오."), line, 60, box.x, box.y,
+                   box.width, 0x203);
     if (TEXTLINE.rscode() != KEY_ESC) {
         SYSRESET(0);
         const int drive = pc::dos_getdisk();
         char dir[80];
         pc::dos_getcwd(dir, sizeof dir);
-        FLFN("COMMAND.COM");
+        if (box.locate_shell) FLFN("COMMAND.COM");
         pc::dos_system(line);
         const char* prompt = "Press Any Key to Return.";
         pc::dos_write(1, prompt, unsigned(std::strlen(prompt)));

@@ -128,12 +128,21 @@ void frame_box(int left, int top, int right, int bottom, std::initializer_list<i
 // The frame round a picture on an edit screen: a w x h box at logical (x, y) with its left and
 // right sides doubled, in colour 15 while its field is current, else 4.
 void picture_frame(int x, int y, int w, int h, bool lit);
+// The same frame in any colour, drawn over what is there.
+void doubled_frame(int x, int y, int w, int h, int colour);
+// A level's file of level-graphics blocks (S01.DAT or S02.DAT) opened for reading and writing,
+// asked for with its message (then guide back in attr) until it opens.
+int open_level_file(int level, const char* guide, int attr);
 // A list screen begun: the page cleared (GCLS), text rows 1-24 blank, then screen_frame.
 void clear_to_screen_frame(int left, int across, int right, const char* title);
 // A row of a catalogue list on screen row screen_row: frame glyph and blank, the row number
 // "%4d", the name (a field of name_size bytes) padded to 71 cells or "[[미사용]]" when empty,
 // a blank and the frame glyph, in the attributes of the cursor row and of a marked row.
 void draw_catalogue_row(int screen_row, int number, const char* name, int name_size, bool at_cursor, bool marked);
+// A row of a list screen: frame glyph and blank, the label, a blank, text padded to width cells,
+// a blank and the frame glyph, in the attributes of the cursor row and of a marked row (the
+// catalogue rows are these with the row number as label and 71 cells of name).
+void draw_list_row(int screen_row, const char* label, const char* text, int width, bool at_cursor, bool marked);
 // The rows 2-23 of a list scrolled by one text row: up (step -1) or down (+1).
 void scroll_list_rows(int step);
 // A list of 22 rows on text rows 2-23 moved by one row (step -1 up, +1 down): the cursor moves
@@ -236,11 +245,21 @@ bool PALETWRITE(const char* name);
 // otherwise cleared page: the editor takes it from there, then draws its text rows again
 // (redraw_text_rows) and puts its bar back.
 bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue, bool keep_page1 = true);
-// The palette check, the bar back and page 1 loaded again from "pagesave".
-void pixpaint_finish();
+// The palette check (unless the editor ran it already), the bar back and page 1 loaded again
+// from "pagesave".
+void pixpaint_finish(bool check_palette = true);
 
 // ---- DOS command -----------------------------------------------------------------------------
 
-// The X key of the list screens: a command line typed and run through COMMAND.COM (the prompt:
-// the magic editor's unless a program gives its own).
-void dos_command(const char* prompt = nullptr);
+// The X key of the list screens: a command line typed in a box and run through COMMAND.COM.
+struct DosCommandBox {
+    const char* prompt = nullptr;   // the magic editor's when none
+    int x = 7, y = 10, width = 66;  // the box's cell and width
+    bool locate_shell = true;       // COMMAND.COM found through the locator first (floppy: its disk)
+};
+void dos_command(const DosCommandBox& box);
+inline void dos_command(const char* prompt = nullptr) {
+    DosCommandBox box;
+    box.prompt = prompt;
+    dos_command(box);
+}

@@ -35,12 +35,12 @@ void keep_directory(const char* path, char* out, size_t size) {
     out[n] = 0;
 }
 
-bool load_picture_file(bool arv, int width, const char* title, const char* reading) {
+bool load_picture_file(bool arv, int width, const char* title, const char* reading, int column) {
     save_text_rows();
     FL.setmode(0, 1, 1, 1, 0);
     DISKERRMODE = 0;
     char path[80];
-    const char* got = FL.select(2, 3, width, 20, g_picture_dir, arv ? "*.ARV" : "*.B1", title, path);
+    const char* got = FL.select(column, 3, width, 20, g_picture_dir, arv ? "*.ARV" : "*.B1", title, path);
     DISKERRMODE = 1;
     restore_text_rows();
     _X_WINDOW(1, 1, 80, 24);
@@ -71,9 +71,18 @@ int pick_page1_cell(const CellGrid& g, const char* prompt) {
     for (int i = 0; i < 80; ++i) _X_PUTCH(' ');
     _X_GOTOXY(1, 25);
     _X_CPUTS(prompt);
-    auto frame = [&g](int n) { cell_frame((n % g.across) * g.cell_w, (n / g.across) * g.cell_h, g.frame_w, g.frame_h, 5); };
+    // A frame moved in XOR, or drawn into the picture in the colour given (framed grids).
+    auto frame = [&g](int n, int colour) {
+        const int x = (n % g.across) * g.cell_w, y = (n / g.across) * g.cell_h;
+        if (g.framed)
+            doubled_frame(x, y, g.frame_w, g.frame_h, colour);
+        else
+            cell_frame(x, y, g.frame_w, g.frame_h, 5);
+    };
+    if (g.framed)
+        for (int c = 0; c < g.cells; ++c) frame(c, 4);
     int n = 0, key;
-    frame(n);
+    frame(n, 5);
     for (;;) {
         key = GETUKEY();
         if (key == KEY_ENTER || key == KEY_ESC) break;
@@ -83,12 +92,12 @@ int pick_page1_cell(const CellGrid& g, const char* prompt) {
         if (key == KEY_LEFT && (g.wrap || n % g.across != 0)) to = (n + g.cells - 1) % g.cells;
         if (key == KEY_RIGHT && (g.wrap || n % g.across != g.across - 1)) to = (n + 1) % g.cells;
         if (to != n) {
-            frame(n);
-            frame(to);
+            frame(n, 4);
+            frame(to, 5);
             n = to;
         }
     }
-    frame(n);
+    frame(n, 0);
     BOXFILL(0, 192, 639, 7, 0, 0);
     return key == KEY_ENTER ? n : -1;
 }

@@ -101,8 +101,8 @@ bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue, bool k
     return true;
 }
 
-void pixpaint_finish() {
-    PALETCHECK();
+void pixpaint_finish(bool check_palette) {
+    if (check_palette) PALETCHECK();
     FPT = g_pixpaint_fpt;
     PUTFUNC();
     PAGE1LOAD();

@@ -7,7 +7,7 @@
 #include "lib/johab.h"
 #include "lib/text.h"
 
-void draw_catalogue_row(int screen_row, int number, const char* name, int name_size, bool at_cursor, bool marked) {
+void draw_list_row(int screen_row, const char* label, const char* text, int width, bool at_cursor, bool marked) {
     _X_WINDOW(1, 1, 80, 24);
     _X_GOTOXY(1, screen_row);
     TEXTKANJI(0);
@@ -15,21 +15,27 @@ void draw_catalogue_row(int screen_row, int number, const char* name, int name_s
     _X_PUTCH(0xB3);
     _X_PUTCH(' ');
     _X_TEXTATTR(at_cursor ? 0x209 : 0x409);
-    _x_cprintf("%4d", number);
+    _X_CPUTS(label);
     _X_TEXTATTR(at_cursor ? 0xA09 : 0xC09);
     _X_PUTCH(' ');
     TEXTKANJI(1);
     _X_TEXTATTR(at_cursor ? (marked ? 0x20B : 0x20A) : (marked ? 0x209 : 0x403));
-    // A name field without its terminator (a damaged record) stops at the field's end.
-    char shown[64];
-    std::snprintf(shown, sizeof shown, "%.*s", name_size - 1 < 63 ? name_size - 1 : 63, name);
-    _X_CPUTS(PADSTR(shown[0] ? shown : JOHAB("[[미사용]]"), 71));
+    _X_CPUTS(PADSTR(text, width));
     _X_TEXTATTR(3);
     _X_PUTCH(' ');
     TEXTKANJI(0);
     _X_TEXTATTR(9);
     _X_PUTCH(0xB3);
     TEXTKANJI(1);
+}
+
+void draw_catalogue_row(int screen_row, int number, const char* name, int name_size, bool at_cursor, bool marked) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%4d", number);
+    // A name field without its terminator (a damaged record) stops at the field's end.
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.*s", name_size - 1 < 63 ? name_size - 1 : 63, name);
+    draw_list_row(screen_row, label, shown[0] ? shown : JOHAB("[[미사용]]"), 71, at_cursor, marked);
 }
 
 void text_at(int col, int row, int attr) {
@@ -71,12 +77,13 @@ void frame_box(int left, int top, int right, int bottom, std::initializer_list<i
     }
 }
 
-void picture_frame(int x, int y, int w, int h, bool lit) {
-    const int c = lit ? 15 : 4;
-    BOX(x, y, w - 1, h - 1, c, 0);
-    YLINE(x + 1, y, h - 1, c, 0);
-    YLINE(x + w - 2, y, h - 1, c, 0);
+void doubled_frame(int x, int y, int w, int h, int colour) {
+    BOX(x, y, w - 1, h - 1, colour, 0);
+    YLINE(x + 1, y, h - 1, colour, 0);
+    YLINE(x + w - 2, y, h - 1, colour, 0);
 }
+
+void picture_frame(int x, int y, int w, int h, bool lit) { doubled_frame(x, y, w, h, lit ? 15 : 4); }
 
 void clear_to_screen_frame(int left, int across, int right, const char* title) {
     GCLS();

@@ -89,13 +89,14 @@ void draw_item_picture(int x, int y, const uint8_t* graphic) {
     draw_near_picture(x, y, ITEM_CHAIN, graphic, ITEM_GRAPHIC_SIZE);
 }
 
-void draw_hand_picture(int x, int y, const uint8_t* buffer) {
-    const uint8_t* hand = buffer + ITEM_GRAPHIC_SIZE;
+void draw_planes(int x, int y, int w, int h, const uint8_t* planes) {
     pc::InterruptGuard guard;
     vram::default_state();
-    for (int p = 0; p < 4; ++p) put_plane_rows(p, x / 8, y, 3, 12, hand + p * 36);
+    for (int p = 0; p < 4; ++p) put_plane_rows(p, x / 8, y, w, h, planes + size_t(p) * w * h);
     map_mask(0x0F);
 }
+
+void draw_hand_picture(int x, int y, const uint8_t* buffer) { draw_planes(x, y, 3, 12, buffer + ITEM_GRAPHIC_SIZE); }
 
 void capture_hand_picture(int x, int y, uint8_t* hand) {
     // The rows as they lie in video memory, each logical row's first physical row kept.

@@ -38,6 +38,9 @@ void draw_near_picture(int x, int y, const formats::ChainSizes& sizes, const uin
 void draw_item_picture(int x, int y, const uint8_t* graphic);
 // The HandGraphic that follows the ItemGraphic in buffer, 24 x 12 at (x, y); nothing cleared.
 void draw_hand_picture(int x, int y, const uint8_t* buffer);
+// A stored picture of w bytes x h logical rows, four planes one after the other, at (x, y), x a
+// multiple of 8; nothing cleared.
+void draw_planes(int x, int y, int w, int h, const uint8_t* planes);
 // The 24 x 12 pixels at (x, y) of the drawn page (x a multiple of 8) as a HandGraphic at hand:
 // taken whole, not cropped, so an empty one is 144 zero bytes.
 void capture_hand_picture(int x, int y, uint8_t* hand);
@@ -48,14 +51,18 @@ void capture_hand_picture(int x, int y, uint8_t* hand);
 // title) from the directory of the last picture chosen, and loaded into page 1 while `reading`
 // stands on the guide line in 8Ah. A picture that does not load is told, and page 1 keeps what
 // it held. False when no file was chosen.
-bool load_picture_file(bool arv, int width, const char* title, const char* reading);
+bool load_picture_file(bool arv, int width, const char* title, const char* reading, int column = 2);
 
 // The cells a picture is chosen from on page 1: cell n at ((n % across) * cell_w,
 // (n / across) * cell_h), its frame frame_w x frame_h at the cell's corner. With wrap, Left and
-// Right step over the row ends and round the grid; without, they stop at a row's ends.
+// Right step over the row ends and round the grid; without, they stop at a row's ends. Framed,
+// every cell's frame is drawn into the picture in colour 4 and the current one's in 5, and the
+// frame of the cell chosen is left in colour 0 (the door editor's switch sheet); else only the
+// current cell is framed, in XOR.
 struct CellGrid {
     int across, cells, cell_w, cell_h, frame_w, frame_h;
     bool wrap;
+    bool framed = false;
 };
 // A cell chosen with the cursor keys: the bar hidden, page 1 shown and drawn, prompt on row 25
 // in 209h, the cell's frame in XOR colour 5 moved by the arrows (Up and Down a row, never off

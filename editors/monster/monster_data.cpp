@@ -39,14 +39,7 @@ const char* file_of(int level) { return level_graphics_file(level); }
 [[noreturn]] void give_up(const std::string& message) { framework_exit_after_key(message.c_str(), 1); }
 
 // A level's file for a read or write while editing, asked for until it opens.
-int open_level_file(int level) {
-    const bool first = level < LEVELS_PER_FILE;
-    int h;
-    while ((h = pc::dos_open(FLFN(file_of(level)), 2)) < 0)
-        ERRMESS(g_guide, g_guide_attr,
-                first ? JOHAB("S01.DAT 가 오픈되지 않습니다.") : JOHAB("S02.DAT 가 오픈되지 않습니다."));
-    return h;
-}
+int open_level_file(int level) { return ::open_level_file(level, g_guide, g_guide_attr); }
 
 void tell_unwritten(int level) {
     ERRMESS(g_guide, g_guide_attr,

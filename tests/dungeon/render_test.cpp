@@ -18,6 +18,7 @@
 #include "platform/vga.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
+#include "tests/support/zke_run.h"
 
 namespace {
 
@@ -565,18 +566,9 @@ bool shoot_view(int x, int layer, int z, int v, std::vector<uint32_t>& view, std
     }
     fs::copy(kit, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy_file(zke, dir / "zke", fs::copy_options::overwrite_existing);
-    {
-        const std::vector<uint8_t> bytes = testsupport::slurp(dir / "USER.ORG");
-        UserFile u;
-        std::string error;
-        if (!u.decode(bytes.data(), bytes.size(), error)) {
-            why = "USER.ORG: " + error;
-            return false;
-        }
-        u.etc.x = int16_t(x), u.etc.y = int16_t(layer), u.etc.z = int16_t(z), u.etc.v = int16_t(v);
-        std::vector<uint8_t> out(UserFile::SIZE);
-        u.encode(out.data(), false);
-        testsupport::spit(dir / "USER.ORG", out);
+    if (!testsupport::place_party(dir, x, layer, z, v)) {
+        why = "USER.ORG cannot be read";
+        return false;
     }
     fs::path shot = dir / "SHOT.PNG";
     std::ofstream(dir / "SCRIPT.TXT") << "wait 500\nscreenshot " << shot.string() << "\nkey Esc\n";

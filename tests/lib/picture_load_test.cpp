@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
+#include "tests/support/arv.h"
 #include "tests/support/dos_dir.h"
 #include "tests/support/files.h"
 #include "tests/support/screen.h"
@@ -101,29 +102,6 @@ TEST_F(Reader, FixedFieldStrings) {
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
-// The run-length code of the loader: a pair of equal bytes and a count for a run; a byte on the
-// last offset of a plane always alone.
-Bytes encode(const Bytes& planes) {
-    Bytes out;
-    for (size_t o = 0; o < planes.size();) {
-        const uint8_t b = planes[o];
-        if (o % kPlane == kPlane - 1) {
-            out.push_back(b);
-            ++o;
-            continue;
-        }
-        size_t run = 1;
-        while (o + run < planes.size() && planes[o + run] == b && run < 256) ++run;
-        if (run >= 2) {
-            out.insert(out.end(), {b, b, uint8_t(run & 0xFF)});
-        } else {
-            out.push_back(b);
-        }
-        o += run;
-    }
-    return out;
-}
-
 void put16(Bytes& b, int v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
@@ -208,13 +186,13 @@ protected:
 };
 
 TEST_F(Loader, TheStreamHoldsTheRulesItIsMeantToShow) {
-    const Bytes s = encode(sample_planes());
+    const Bytes s = testsupport::arv_stream(sample_planes());
     EXPECT_EQ(Bytes(s.begin(), s.begin() + 6), (Bytes{5, 5, 0, 5, 6, 0}));
 }
 
 TEST_F(Loader, ArvWithoutPaletteKeepsTheColours) {
     const Bytes planes = sample_planes();
-    testsupport::spit(dir_.path("PLAIN.ARV"), arv({}, encode(planes)));
+    testsupport::spit(dir_.path("PLAIN.ARV"), arv({}, testsupport::arv_stream(planes)));
     ASSERT_EQ(ARVLOAD("PLAIN.ARV"), 0) << GLOAD_ERROR;
     expect_page1(planes);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(dac(i), (std::array<int, 3>{i, 15 - i, i / 2}));
@@ -229,7 +207,7 @@ TEST_F(Loader, ArvWithBlocksAndAnRgbOrHsbPalette) {
     ArvParts hsb{'I', 'H', ' ', {}};
     for (int i = 0; i < 16; ++i) hsb.colours.push_back({i < 8 ? 0 : 3600 + 1200, 10000, 10000});
     for (const ArvParts* a : {&rgb, &hsb}) {
-        testsupport::spit(dir_.path("PIC.ARV"), arv(*a, encode(planes)));
+        testsupport::spit(dir_.path("PIC.ARV"), arv(*a, testsupport::arv_stream(planes)));
         ASSERT_EQ(ARVLOAD("PIC.ARV"), 0) << GLOAD_ERROR;
         expect_page1(planes);
         for (int i = 0; i < 16; ++i) {
@@ -243,7 +221,7 @@ TEST_F(Loader, ArvWithBlocksAndAnRgbOrHsbPalette) {
 }
 
 TEST_F(Loader, DamagedArvPicturesAreRefused) {
-    const Bytes stream = encode(sample_planes());
+    const Bytes stream = testsupport::arv_stream(sample_planes());
     ArvParts rgb{' ', 'R', ' ', {}};
     for (int i = 0; i < 16; ++i) rgb.colours.push_back({1, 2, 3});
     ArvParts bad_rgb = rgb;

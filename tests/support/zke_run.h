@@ -110,6 +110,19 @@ protected:
     std::vector<std::string> taken;
 };
 
+// The party of USER.ORG in kit put at (x, layer, z) facing v, for a zke run that starts there;
+// false when the file cannot be read.
+inline bool place_party(const std::filesystem::path& kit, int x, int layer, int z, int v) {
+    const std::vector<uint8_t> bytes = slurp(kit / "USER.ORG");
+    UserFile u;
+    std::string error;
+    if (!u.decode(bytes.data(), bytes.size(), error)) return false;
+    u.etc.x = int16_t(x), u.etc.y = int16_t(layer), u.etc.z = int16_t(z), u.etc.v = int16_t(v);
+    std::vector<uint8_t> out(UserFile::SIZE);
+    u.encode(out.data(), false);
+    return spit(kit / "USER.ORG", out);
+}
+
 // Level n of an LMAP file's bytes.
 inline LevelRecord level_of(const std::vector<uint8_t>& lmap, int n) {
     LevelRecord r;
