@@ -11,7 +11,6 @@
 // screen after the end); a line or a song name without its NUL ends at its field; a plane file
 // that is short, or a palette file that does not read as 16 colours, drops the picture; a song
 // that does not load plays nothing.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,6 +30,7 @@
 #include "platform/rtl.h"
 #include "platform/vga.h"
 #include "sound/bgm.h"
+#include "sound/fade.h"
 #include "sound/fm.h"
 
 namespace taleview {
@@ -75,29 +75,9 @@ void input_wait(unsigned ms) {
 
 void set_colour(int j, int r, int g, int b) { GRPPALET(j, r, g, b); }
 
-// Step s (0 dark .. 15 full) of the fades over the palette table.
-void fade_step(int s) {
-    for (int j = 0; j < 16; ++j) {
-        auto at = [&](int c) { return std::max(0, PALETTE[j][c] + s - 15); };
-        set_colour(j, at(0), at(1), at(2));
-    }
-}
-
-void fade_in(unsigned step_ms) {
-    for (int s = 0; s <= 15; ++s) {
-        fade_step(s);
-        MSWAIT(step_ms);
-    }
-}
-
-void fade_out(unsigned step_ms) {
-    for (int s = 15; s >= 0; --s) {
-        fade_step(s);
-        BGM.fade(s / 2 + 8);
-        MSWAIT(step_ms);
-    }
-    BGM.stop();
-}
+// The fades over the palette table.
+void fade_in(unsigned step_ms) { palette_fade_in(PALETTE, step_ms); }
+void fade_out(unsigned step_ms) { palette_fade_out(PALETTE, step_ms); }
 
 void text_fade(bool in, unsigned step_ms) {
     for (int k = 0; k <= 15; ++k) {

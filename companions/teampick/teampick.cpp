@@ -31,7 +31,7 @@
 #include "platform/rtl.h"
 #include "platform/vga.h"
 #include "sound/bgm.h"
-#include "sound/fm.h"
+#include "sound/fade.h"
 
 namespace {
 
@@ -223,30 +223,21 @@ void prompt() {
     _X_CPUTS(JOHAB("  캐릭터를 선택하여 주십시오."));
 }
 
-// Fades over the chosen set: step s shows every component lowered by 15 - s (0 at least).
-void fade_step(int s) {
-    const PaletteState& p = palette_state;
-    for (int j = 0; j < 16; ++j) {
-        auto lowered = [s](int c) { return c + s - 15 < 0 ? 0 : c + s - 15; };
-        GRPPALET(j, lowered(p.red[0][j]), lowered(p.green[0][j]), lowered(p.blue[0][j]));
+// The fades run over the chosen set as the palette object holds it.
+struct ChosenSet {
+    int16_t rgb[16][3];
+    ChosenSet() {
+        const PaletteState& p = palette_state;
+        for (int j = 0; j < 16; ++j) {
+            rgb[j][0] = p.red[0][j];
+            rgb[j][1] = p.green[0][j];
+            rgb[j][2] = p.blue[0][j];
+        }
     }
-}
+};
 
-void fade_in(unsigned step_ms) {
-    for (int s = 0; s <= 15; ++s) {
-        fade_step(s);
-        MSWAIT(step_ms);
-    }
-}
-
-void fade_out(unsigned step_ms) {
-    for (int s = 15; s >= 0; --s) {
-        fade_step(s);
-        BGM.fade(s / 2 + 8);
-        MSWAIT(step_ms);
-    }
-    BGM.stop();
-}
+void fade_in(unsigned step_ms) { palette_fade_in(ChosenSet().rgb, step_ms); }
+void fade_out(unsigned step_ms) { palette_fade_out(ChosenSet().rgb, step_ms); }
 
 // The pointer: a white arrow pointing up and to the left, 24 x 12.
 void set_arrow_cursor() {
