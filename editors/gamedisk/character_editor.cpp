@@ -203,13 +203,6 @@ void store() {
     write_character(g_row);
 }
 
-void portrait_frame(bool lit) {
-    const int c = lit ? 15 : 4;
-    BOX(542, 11, 67, 33, c, 0);
-    YLINE(543, 11, 33, c, 0);
-    YLINE(608, 11, 33, c, 0);
-}
-
 void draw_portrait() {
     // 64 x 32, planes 0-3 of 32 rows of 8 bytes, each row on both physical rows.
     uint8_t block[4 * 64 * 8];
@@ -285,7 +278,7 @@ void draw_field(int n, bool lit) {
         _x_cprintf(JOHAB("생년월일   %s "), date);
         break;
     case 9: text_at(26, 6, attr); _x_cprintf(JOHAB("나이%7d"), g_char.old); break;
-    case 10: portrait_frame(lit); break;
+    case 10: picture_frame(542, 11, 68, 34, lit); break;
     case 11: case 12: case 13:
         text_at(4, 8 + n - 11, attr);
         _X_CPUTS(PADSTR(text_of(g_char.prof + Charctor::PROF_LINE * (n - 11), int(Charctor::PROF_LINE)), 74));
