@@ -42,16 +42,7 @@ struct Level {
     std::vector<uint8_t> shared = std::vector<uint8_t>(SHARED_BUFFER, 0);
     bool from_kit = false;
     Level() {
-        bank0.monster_records = frame.data() + BANK0_MONSTER_RECORDS;
-        bank0.monsters = frame.data() + BANK0_MONSTERS;
-        bank0.devices = frame.data() + BANK0_DEVICES;
-        bank0.cells = frame.data() + BANK0_CELLS;
-        bank0.heads = reinterpret_cast<uint16_t*>(frame.data() + BANK0_HEADS);
-        bank0.events = frame.data() + BANK0_EVENTS;
-        level_map.cells = map_cells_region = bank0.cells;
-        level_map.heads = map_heads_region = bank0.heads;
-        chain_devices = bank0.devices;
-        chain_monsters = bank0.monsters;
+        set_bank0_regions(frame.data());
         chain_items = item_instances = items.data();
         party_buffer = party.data();
         shared_buffer = shared.data();

@@ -85,21 +85,33 @@ void ems_map_bank2() { map_bank(2); }
 // with its bank mapped, and the renderer's bank switches then cost no system call.
 uint8_t* ems_ptr(uint16_t off) { return pc::ems_view(off); }
 
-void set_bank0_regions() {
-    bank0.monster_records = ems_ptr(BANK0_MONSTER_RECORDS);
-    bank0.monsters = ems_ptr(BANK0_MONSTERS);
-    bank0.devices = ems_ptr(BANK0_DEVICES);
-    bank0.cells = ems_ptr(BANK0_CELLS);
-    bank0.heads = reinterpret_cast<uint16_t*>(ems_ptr(BANK0_HEADS));
-    bank0.events = ems_ptr(BANK0_EVENTS);
-    bank0.magic1 = ems_ptr(BANK0_MAGIC1);
-    bank0.magic2 = ems_ptr(BANK0_MAGIC2);
+namespace {
+
+// `at` gives the host address of a page-frame offset.
+template <class At>
+void point_bank0_regions(At at) {
+    bank0.monster_records = at(BANK0_MONSTER_RECORDS);
+    bank0.monsters = at(BANK0_MONSTERS);
+    bank0.devices = at(BANK0_DEVICES);
+    bank0.cells = at(BANK0_CELLS);
+    bank0.heads = reinterpret_cast<uint16_t*>(at(BANK0_HEADS));
+    bank0.events = at(BANK0_EVENTS);
+    bank0.magic1 = at(BANK0_MAGIC1);
+    bank0.magic2 = at(BANK0_MAGIC2);
     map_cells_region = bank0.cells;
     map_heads_region = bank0.heads;
     level_map.cells = bank0.cells;
     level_map.heads = bank0.heads;
     chain_devices = bank0.devices;
     chain_monsters = bank0.monsters;
+}
+
+}  // namespace
+
+void set_bank0_regions() { point_bank0_regions(ems_ptr); }
+
+void set_bank0_regions(uint8_t* frame) {
+    point_bank0_regions([frame](uint16_t off) { return frame + off; });
 }
 
 // ---- Messages ------------------------------------------------------------------------------

@@ -47,6 +47,8 @@ struct Bank0Regions {
 extern Bank0Regions bank0;
 // Points the bank-0 regions (and the map and chain globals) into the page frame.
 void set_bank0_regions();
+// The same into a 64 KB buffer that stands for the page frame (tests and benchmarks).
+void set_bank0_regions(uint8_t* frame);
 
 // ---- The system state ----------------------------------------------------------------------
 

@@ -153,14 +153,7 @@ struct LevelFixture : FilesFixture {
 
     void SetUp() override {
         FilesFixture::SetUp();
-        bank0.monster_records = frame.data() + BANK0_MONSTER_RECORDS;
-        bank0.monsters = frame.data() + BANK0_MONSTERS;
-        bank0.devices = frame.data() + BANK0_DEVICES;
-        bank0.cells = frame.data() + BANK0_CELLS;
-        bank0.heads = reinterpret_cast<uint16_t*>(frame.data() + BANK0_HEADS);
-        bank0.events = frame.data() + BANK0_EVENTS;
-        level_map.cells = bank0.cells;
-        level_map.heads = bank0.heads;
+        set_bank0_regions(frame.data());
         item_instances = items.data();
         party_buffer = party.data();
         system_state = SystemState{};
