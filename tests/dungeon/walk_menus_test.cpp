@@ -30,8 +30,8 @@ int hook_calls = 0;
 void count_hook() { ++hook_calls; }
 
 // The colour the text console recorded for a cell (1-based column and row).
-int cell_colour(int column, int row) { return YUL_SCR_BUF[((row - 1) * 80 + column - 1) * 4 + 3]; }
-char cell_char(int column, int row) { return char(YUL_SCR_BUF[((row - 1) * 80 + column - 1) * 4]); }
+int cell_colour(int column, int row) { return testsupport::shadow_colour(column - 1, row - 1); }
+char cell_char(int column, int row) { return testsupport::shadow_text(column - 1, row - 1, 1)[0]; }
 
 struct MenuFixture : ::testing::Test {
     int old_disk = 2;

@@ -20,9 +20,7 @@ constexpr int NO_EVENT = 0, LEVEL_CHANGE = 1, REVIVE = 2;
 
 // The bytes of screen row `row` from column `column` as the console's shadow holds them.
 std::string screen_text(int column, int row, size_t length) {
-    std::string s;
-    for (size_t i = 0; i < length; ++i) s += char(YUL_SCR_BUF[((row - 1) * 80 + column - 1 + int(i)) * 4]);
-    return s;
+    return testsupport::shadow_text(column - 1, row - 1, int(length));
 }
 
 struct Extras : EditorWorld {

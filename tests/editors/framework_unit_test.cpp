@@ -29,12 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string row_text(int row, int col, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(YUL_SCR_BUF[(row * 80 + col + i) * 4]);
-    return s;
-}
-uint8_t colour_at(int col, int row) { return YUL_SCR_BUF[(row * 80 + col) * 4 + 3]; }
+using testsupport::shadow_colour;
+using testsupport::shadow_text;
 std::vector<uint8_t> shadow() { return std::vector<uint8_t>(YUL_SCR_BUF, YUL_SCR_BUF + TEXT_SHADOW_SIZE); }
 
 const char* const kLabels[20] = {
@@ -118,26 +114,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, YesNo,
 
 TEST_F(Framework, KeyBarHalvesAndMarks) {
     PUTFUNC();  // no table: row 25 cleared, nothing written to the shadow
-    EXPECT_EQ(row_text(24, 0, 3), std::string(3, '\0'));
+    EXPECT_EQ(shadow_text(0, 24, 3), std::string(3, '\0'));
     FPT = kLabels;
     PUTFUNC();
-    EXPECT_EQ(row_text(24, 0, 16), "Aapple  Bbanana ");
-    EXPECT_EQ(row_text(24, 38, 4), "   F");  // a second blank after the fifth label
-    EXPECT_EQ(row_text(24, 72, 8), " Jjuice ");
-    EXPECT_EQ(colour_at(0, 24), 0xA0);   // the key letter in 20Ah
-    EXPECT_EQ(colour_at(1, 24), 0x90);   // the text in 209h
+    EXPECT_EQ(shadow_text(0, 24, 16), "Aapple  Bbanana ");
+    EXPECT_EQ(shadow_text(38, 24, 4), "   F");  // a second blank after the fifth label
+    EXPECT_EQ(shadow_text(72, 24, 8), " Jjuice ");
+    EXPECT_EQ(shadow_colour(0, 24), 0xA0);   // the key letter in 20Ah
+    EXPECT_EQ(shadow_colour(1, 24), 0x90);   // the text in 209h
     FKEYREV(12);  // a label of the hidden half: nothing marked
     EXPECT_EQ(funcrev1, -1);
     FKEYREV(1);
     FKEYREV(9);
     EXPECT_EQ(funcrev1, 1);
     EXPECT_EQ(funcrev2, 9);
-    EXPECT_EQ(colour_at(9, 24), 0xA0);   // the running command in 20Ah
-    EXPECT_EQ(colour_at(74, 24), 0xB0);  // the second mark in 20Bh
+    EXPECT_EQ(shadow_colour(9, 24), 0xA0);   // the running command in 20Ah
+    EXPECT_EQ(shadow_colour(74, 24), 0xB0);  // the second mark in 20Bh
     funcrev1 = funcrev2 = -1;
     pc::pokeb(0x40, 0x17, 0x02);  // left Shift held: the second row
     PUTFUNC();
-    EXPECT_EQ(row_text(24, 0, 16), "Kkiwi   L       ");
+    EXPECT_EQ(shadow_text(0, 24, 16), "Kkiwi   L       ");
     FKEYREV(3);
     EXPECT_EQ(funcrev1, -1);
     FKEYREV(19);
@@ -162,8 +158,8 @@ TEST_F(Framework, FieldLeftWithEscKeepsTheTextAndIsStillRedrawnHighlighted) {
     typist_.type({"text \"new\"", "key Esc"});
     FIELDEDIT(name, 5, 3, 10, 0);
     EXPECT_STREQ(name, "old");
-    EXPECT_EQ(row_text(2, 4, 10), "old       ");
-    EXPECT_EQ(colour_at(4, 2), 0xB0);
+    EXPECT_EQ(shadow_text(4, 2, 10), "old       ");
+    EXPECT_EQ(shadow_colour(4, 2), 0xB0);
     typist_.type({"text \"new\"", "key Enter"});
     FIELDEDIT(name, 5, 3, 10, 1);
     EXPECT_STREQ(name, "new");

@@ -35,11 +35,7 @@ int give_up(int, int, bool) {
 
 std::string shown(const DirData& d) { return std::string(d.name, 13); }
 
-std::string cells(int col, int row, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(YUL_SCR_BUF[(row * 80 + col + i) * 4]);
-    return s;
-}
+using testsupport::shadow_text;
 
 class Chooser : public ::testing::Test {
 protected:
@@ -154,17 +150,17 @@ TEST_F(Chooser, DrawsTheFrameTitlePathAndEntries) {
     typist_.type({"key Esc"});
     char out[80];
     chooser_.select(10, 3, 40, 16, "D:\\", "*.DAT", "Title", out);
-    EXPECT_EQ(cells(10, 3, 8), " Title  ");
-    EXPECT_EQ(cells(10, 4, 20), " PATH = D:\\*.DAT    ");
+    EXPECT_EQ(shadow_text(10, 3, 8), " Title  ");
+    EXPECT_EQ(shadow_text(10, 4, 20), " PATH = D:\\*.DAT    ");
     // Entry i at window column wxoffset + (i % 2) * 19 + 2, row i / 2 + 3.
-    EXPECT_EQ(cells(10 + 2, 5, 13), JOHAB("신규         "));
-    EXPECT_EQ(cells(10 + 21, 5, 13), "Drive A      ");
-    EXPECT_EQ(cells(10 + 21, 7, 13), "SUB\\         ");
-    EXPECT_EQ(cells(10 + 2, 8, 13), "A       .DAT ");
-    EXPECT_EQ(cells(10 + 21, 8, 13), "B       .DAT ");
-    EXPECT_EQ(YUL_SCR_BUF[(5 * 80 + 12) * 4 + 3], 0x80);  // the cursor: colour 8 reversed
-    EXPECT_EQ(YUL_SCR_BUF[(7 * 80 + 31) * 4 + 3], 0x0A);  // a directory in colour 10
-    EXPECT_EQ(cells(10, 18, 40), std::string(40, ' '));  // the frame's bottom row
+    EXPECT_EQ(shadow_text(10 + 2, 5, 13), JOHAB("신규         "));
+    EXPECT_EQ(shadow_text(10 + 21, 5, 13), "Drive A      ");
+    EXPECT_EQ(shadow_text(10 + 21, 7, 13), "SUB\\         ");
+    EXPECT_EQ(shadow_text(10 + 2, 8, 13), "A       .DAT ");
+    EXPECT_EQ(shadow_text(10 + 21, 8, 13), "B       .DAT ");
+    EXPECT_EQ(testsupport::shadow_colour(12, 5), 0x80);  // the cursor: colour 8 reversed
+    EXPECT_EQ(testsupport::shadow_colour(31, 7), 0x0A);  // a directory in colour 10
+    EXPECT_EQ(shadow_text(10, 18, 40), std::string(40, ' '));  // the frame's bottom row
 }
 
 struct Pick {
@@ -215,7 +211,7 @@ TEST_F(Chooser, AStartOnADriveThatCannotBeReadGivesNothing) {
 
 TEST_F(Chooser, AStartDirectoryThatDoesNotExistGivesNothingWithoutDrawing) {
     EXPECT_EQ(choose({}, "D:\\NOWHERE"), "-");
-    EXPECT_EQ(cells(10, 3, 8), std::string(8, '\0'));
+    EXPECT_EQ(shadow_text(10, 3, 8), std::string(8, '\0'));
     EXPECT_EQ(where(), "D:\\SUB");
 }
 

@@ -18,12 +18,8 @@
 
 namespace {
 
-std::string cells(int col, int row, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(YUL_SCR_BUF[(row * 80 + col + i) * 4]);
-    return s;
-}
-uint8_t colour_at(int col, int row) { return YUL_SCR_BUF[(row * 80 + col) * 4 + 3]; }
+using testsupport::shadow_colour;
+using testsupport::shadow_text;
 
 class Field : public ::testing::Test {
 protected:
@@ -140,8 +136,8 @@ TEST_F(Field, TheFieldIsDrawnAndBlankedToItsSize) {
     char buf[16] = "abcdef";
     type({"key End Backspace Backspace Backspace", "key Enter"});
     EDITSTR(4, 16, buf, 8, 1, 0x0E);
-    EXPECT_EQ(cells(4, 1, 9), std::string("abc     \0", 9));  // 8 cells: text and blanks
-    EXPECT_EQ(colour_at(4, 1), 0x0E);
+    EXPECT_EQ(shadow_text(4, 1, 9), std::string("abc     \0", 9));  // 8 cells: text and blanks
+    EXPECT_EQ(shadow_colour(4, 1), 0x0E);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +160,7 @@ TEST_F(Field, CputslenNeverSplitsACode) {
         std::memset(YUL_SCR_BUF, 0, TEXT_SHADOW_SIZE);
         _X_GOTOXY(1, 1);
         EXPECT_EQ(CPUTSLEN(c.s, c.n), c.n - 1);
-        EXPECT_EQ(cells(0, 0, int(std::strlen(c.want)) + 1), std::string(c.want) + '\0') << c.s;
+        EXPECT_EQ(shadow_text(0, 0, int(std::strlen(c.want)) + 1), std::string(c.want) + '\0') << c.s;
     }
 }
 
@@ -176,7 +172,7 @@ TEST_F(Field, GetstrStoresKeysAndSyllablesThatFit) {
     type({"text \"gks\"", "key S-Space", "text \"ab\"", "key Backspace", "text \"cdef\"", "key Enter"});
     GETSTR(2, 32, buf, 6);
     EXPECT_STREQ(buf, JOHAB("한acd"));
-    EXPECT_EQ(cells(2, 2, 5), JOHAB("한acd"));
+    EXPECT_EQ(shadow_text(2, 2, 5), JOHAB("한acd"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -196,8 +192,8 @@ TEST_P(NumberField, Edits) {
     const NumberCase& c = GetParam();
     type(c.keys);
     EXPECT_EQ(SET1(21, 5, c.min, c.max, c.def), c.want);
-    EXPECT_EQ(cells(20, 4, 7), c.shown);
-    EXPECT_EQ(colour_at(20, 4), 0xB0);  // 20Bh: colour 11 reversed
+    EXPECT_EQ(shadow_text(20, 4, 7), c.shown);
+    EXPECT_EQ(shadow_colour(20, 4), 0xB0);  // 20Bh: colour 11 reversed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +242,7 @@ TEST_F(Field, EditOfWidthTwentyHoldsNineteenBytesAtTheConsoleCursor) {
     line.edit(buf, 20);
     EXPECT_STREQ(buf, "0123456789abcdefghx");
     EXPECT_EQ(line.rscode(), 13);
-    EXPECT_EQ(cells(14, 3, 19), "0123456789abcdefghx");  // window column 5 is screen column 15
+    EXPECT_EQ(shadow_text(14, 3, 19), "0123456789abcdefghx");  // window column 5 is screen column 15
     // The console comes back as it was: the window and the cursor.
     EXPECT_EQ(YUL_WIN_SX, 80);
     EXPECT_EQ(_X_WHEREX(), 5);
@@ -260,14 +256,14 @@ TEST_F(Field, WeditDrawsTheBoxAndEditsInsideTheMarkColumns) {
     type({"key End", "text \"new.dat\"", "key Enter"});
     line.wedit("Name?", buf, 64, 3, 5, 20, 0x203);
     EXPECT_STREQ(buf, "C:\\KIT\\new.dat");
-    EXPECT_EQ(cells(2, 4, 20), " Name?              ");
-    EXPECT_EQ(colour_at(2, 4), 0x30);  // 203h: colour 3 reversed
-    EXPECT_EQ(cells(2, 6, 20), std::string(20, ' '));
-    EXPECT_EQ(colour_at(2, 5), 0x30);
-    EXPECT_EQ(colour_at(21, 5), 0x30);
+    EXPECT_EQ(shadow_text(2, 4, 20), " Name?              ");
+    EXPECT_EQ(shadow_colour(2, 4), 0x30);  // 203h: colour 3 reversed
+    EXPECT_EQ(shadow_text(2, 6, 20), std::string(20, ' '));
+    EXPECT_EQ(shadow_colour(2, 5), 0x30);
+    EXPECT_EQ(shadow_colour(21, 5), 0x30);
     // A field of 16 cells between the mark columns: 15 bytes, the rest beyond it is refused.
-    EXPECT_EQ(cells(3, 5, 18), " C:\\KIT\\new.dat   ");
-    EXPECT_EQ(colour_at(3, 5), 0x03);
+    EXPECT_EQ(shadow_text(3, 5, 18), " C:\\KIT\\new.dat   ");
+    EXPECT_EQ(shadow_colour(3, 5), 0x03);
 }
 
 TEST_F(Field, WeditFieldRefusesWhatPassesItsVisibleLength) {

@@ -1,7 +1,11 @@
 // The graphics screen for tests that draw: the mode is changed once in a process (the machine
-// keeps it), and every test starts on display page 0.
+// keeps it), and every test starts on display page 0; and what the screen shows, read back.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "lib/grp.h"
+#include "lib/text.h"
 
 namespace testsupport {
 
@@ -23,5 +27,14 @@ inline void graphics_mode_once() {
         mode_set = true;
     }
 }
+
+// The text console's shadow: the characters of n cells from (col, row), and a cell's colour
+// (0-based columns and rows).
+inline std::string shadow_text(int col, int row, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char(YUL_SCR_BUF[(row * TEXT_COLUMNS + col + i) * 4]);
+    return s;
+}
+inline uint8_t shadow_colour(int col, int row) { return YUL_SCR_BUF[(row * TEXT_COLUMNS + col) * 4 + 3]; }
 
 }  // namespace testsupport
