@@ -7,18 +7,12 @@
 #include "lib/grp.h"
 #include "lib/mouse.h"
 #include "platform/ports.h"
-#include "platform/vga.h"
 #include "tests/support/screen.h"
 
 namespace {
 
-int pixel(int x, int y) {
-    const uint32_t off = uint32_t(2 * y) * 80 + uint32_t(x) / 8;
-    int c = 0;
-    for (int p = 0; p < 4; ++p)
-        if (pc::vga_plane(p)[off & 0xFFFF] & (0x80 >> (x & 7))) c |= 1 << p;
-    return c;
-}
+// The pixel at x, logical row y (its first physical row).
+int pixel(int x, int y) { return testsupport::vga_pixel(x, 2 * y); }
 
 class PaintScreen : public ::testing::Test {
 protected:

@@ -10,7 +10,6 @@
 #include "companions/pixpaint/paint_tools.h"
 #include "lib/grp.h"
 #include "lib/mouse.h"
-#include "platform/vga.h"
 #include "tests/support/screen.h"
 
 namespace {
@@ -19,13 +18,8 @@ using Canvas = std::vector<std::string>;
 
 // Colour of the pixel at x, logical row y, from both its physical rows (-1 when they differ).
 int pixel(int x, int y) {
-    int c[2] = {0, 0};
-    for (int half = 0; half < 2; ++half) {
-        const uint32_t off = uint32_t(2 * y + half) * 80 + uint32_t(x) / 8;
-        for (int p = 0; p < 4; ++p)
-            if (pc::vga_plane(p)[off & 0xFFFF] & (0x80 >> (x & 7))) c[half] |= 1 << p;
-    }
-    return c[0] == c[1] ? c[0] : -1;
+    const int top = testsupport::vga_pixel(x, 2 * y), bottom = testsupport::vga_pixel(x, 2 * y + 1);
+    return top == bottom ? top : -1;
 }
 
 int digit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }

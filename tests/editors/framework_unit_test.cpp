@@ -18,7 +18,6 @@
 #include "lib/text.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "platform/vga.h"
 #include "tests/support/dos_dir.h"
 #include "tests/support/files.h"
 #include "tests/support/fonts.h"
@@ -176,28 +175,23 @@ TEST_F(Framework, CriticalErrorsOfferAbortOnlyWhenAllowed) {
     EXPECT_EQ(ehandler(15, 0, 0, 0), 1);
 }
 
-int pixel(int x, int row) {
-    int c = 0;
-    for (int p = 0; p < 4; ++p)
-        if (pc::vga_plane(p)[(row * 80 + x / 8) & 0xFFFF] & (0x80 >> (x & 7))) c |= 1 << p;
-    return c;
-}
+using testsupport::vga_pixel;
 
 TEST_F(Framework, CellFrameIsXorAndGoneWhenDrawnTwice) {
     __cellbox(21, 5);  // cell (1, 1): x 32, logical row 16
-    EXPECT_EQ(pixel(32, 32), 5);
-    EXPECT_EQ(pixel(55, 33), 5);
-    EXPECT_EQ(pixel(33, 40), 5);   // the sides are two pixels wide
-    EXPECT_EQ(pixel(34, 40), 0);
-    EXPECT_EQ(pixel(54, 40), 5);
-    EXPECT_EQ(pixel(56, 40), 0);
-    EXPECT_EQ(pixel(40, 54), 5);   // the bottom row, logical 27
-    EXPECT_EQ(pixel(40, 56), 0);
+    EXPECT_EQ(vga_pixel(32, 32), 5);
+    EXPECT_EQ(vga_pixel(55, 33), 5);
+    EXPECT_EQ(vga_pixel(33, 40), 5);   // the sides are two pixels wide
+    EXPECT_EQ(vga_pixel(34, 40), 0);
+    EXPECT_EQ(vga_pixel(54, 40), 5);
+    EXPECT_EQ(vga_pixel(56, 40), 0);
+    EXPECT_EQ(vga_pixel(40, 54), 5);   // the bottom row, logical 27
+    EXPECT_EQ(vga_pixel(40, 56), 0);
     __cellbox(21, 5);
     for (int row = 30; row < 60; ++row)
-        for (int x = 28; x < 60; ++x) ASSERT_EQ(pixel(x, row), 0) << x << "," << row;
+        for (int x = 28; x < 60; ++x) ASSERT_EQ(vga_pixel(x, row), 0) << x << "," << row;
     __cellbox(-1, 5);
-    EXPECT_EQ(pixel(0, 0), 0);
+    EXPECT_EQ(vga_pixel(0, 0), 0);
 }
 
 TEST_F(Framework, PixelsOfBothPagesAndOutside) {

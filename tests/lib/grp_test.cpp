@@ -15,6 +15,7 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ struct Px {
     auto operator<=>(const Px&) const = default;
 };
 
-int grp_pixel(int x, int row, int page = 0) {
-    uint32_t off = uint32_t(page) * 0x8000 + uint32_t(row) * 80 + uint32_t(x) / 8;
-    int c = 0;
-    for (int p = 0; p < 4; ++p)
-        if (pc::vga_plane(p)[off & 0xFFFF] & (0x80 >> (x & 7))) c |= 1 << p;
-    return c;
-}
+int grp_pixel(int x, int row, int page = 0) { return testsupport::vga_pixel(x, row, unsigned(page) * 0x8000); }
 
 // Every non-zero pixel of the 64 KB behind A000h, as (x, row from A000:0000, colour).
 std::set<Px> lit() {

@@ -48,12 +48,7 @@ void make_naming_fonts() {
     for (int c = 0; c < 256; c++) std::memset(g_eng + c * 16, c, 16);
 }
 
-int pixel(int x, int row) {
-    int c = 0;
-    for (int p = 0; p < 4; ++p)
-        if (pc::vga_plane(p)[(row * 80 + x / 8) & 0xFFFF] & (0x80 >> (x & 7))) c |= 1 << p;
-    return c;
-}
+using testsupport::vga_pixel;
 
 uint8_t plane_byte(int plane, int col, int row) { return pc::vga_plane(plane)[row * 80 + col]; }
 
@@ -288,7 +283,7 @@ TEST_F(Console, ANewlineOnTheLastRowScrollsTheWindow) {
     EXPECT_EQ(screen_byte(13, 5), '3');
     for (int col = 10; col < 20; col++) {
         EXPECT_EQ(cell(col, 6), kBlank) << col;
-        for (int r = 0; r < 16; r++) ASSERT_EQ(pixel(col * 8 + 3, 6 * 16 + r), 0) << col;
+        for (int r = 0; r < 16; r++) ASSERT_EQ(vga_pixel(col * 8 + 3, 6 * 16 + r), 0) << col;
     }
     // Around the window nothing moved.
     EXPECT_EQ(cell(10, 3).c, 'a');
@@ -325,12 +320,12 @@ TEST_F(Console, ClrscrClearsTheWindowToColourZero) {
     EXPECT_EQ(_X_WHEREY(), 1);
     for (int row = 4; row <= 6; row++)
         for (int col = 10; col <= 19; col++) EXPECT_EQ(cell(col, row), kBlank);
-    EXPECT_EQ(pixel(80, 64), 0);
-    EXPECT_EQ(pixel(159, 111), 0);
-    EXPECT_EQ(pixel(79, 64), 5);
-    EXPECT_EQ(pixel(160, 64), 5);
-    EXPECT_EQ(pixel(80, 63), 5);
-    EXPECT_EQ(pixel(80, 112), 5);
+    EXPECT_EQ(vga_pixel(80, 64), 0);
+    EXPECT_EQ(vga_pixel(159, 111), 0);
+    EXPECT_EQ(vga_pixel(79, 64), 5);
+    EXPECT_EQ(vga_pixel(160, 64), 5);
+    EXPECT_EQ(vga_pixel(80, 63), 5);
+    EXPECT_EQ(vga_pixel(80, 112), 5);
     EXPECT_EQ(cell(0, 0).c, 'o');
     EXPECT_EQ(cell(20, 4), (Cell{0, 0, 0, 0}));
 }
@@ -452,7 +447,7 @@ TEST_F(Console, PutkanjiBoldThickensRowsOutsideTheMiddle) {
         PUTKANJI(c.hangul ? JOHAB("ㄱ") : "a", 80, 40, 0x0F, 1);
         std::vector<int> lit;
         for (int x = 0; x < 16; x++)
-            if (pixel(80 + x, 40 + c.row)) lit.push_back(x);
+            if (vga_pixel(80 + x, 40 + c.row)) lit.push_back(x);
         EXPECT_EQ(lit, c.want) << (c.hangul ? "hangul" : "byte") << " row " << c.row << " pixel "
                                << c.pixel;
     }
@@ -465,10 +460,10 @@ TEST_F(Console, PutkanjiPlacesCharactersAndDrawsTransparentWithoutBackground) {
     EXPECT_EQ(plane_byte(1, 11, 40), 1);      // 가: initial set 0 ...
     EXPECT_EQ(plane_byte(1, 12, 40), 1);      // ... glyph 1
     EXPECT_EQ(plane_byte(3, 13, 40), 'b');
-    EXPECT_EQ(pixel(80, 40), 5);              // a 0 bit of 'a' (61h) keeps the picture
-    EXPECT_EQ(pixel(81, 40), 15);
+    EXPECT_EQ(vga_pixel(80, 40), 5);              // a 0 bit of 'a' (61h) keeps the picture
+    EXPECT_EQ(vga_pixel(81, 40), 15);
     PUTKANJI("a", 80, 40, 0x1F, 0);           // with a background: opaque
-    EXPECT_EQ(pixel(80, 40), 1);
+    EXPECT_EQ(vga_pixel(80, 40), 1);
     // The console's shadow is not touched by text at a pixel.
     EXPECT_EQ(cell(10, 2), (Cell{0, 0, 0, 0}));
 }
@@ -565,21 +560,21 @@ TEST_F(DungeonConsole, LineFeedKeepsTheColumn) {
 TEST_F(DungeonConsole, TextIsTransparentUnlessItHasABackgroundOrTheSwitch) {
     GRPCLS(5);
     _X_CPUTS("a");
-    EXPECT_EQ(pixel(0, 0), 5);  // 61h: pixel 0 off, the picture stays
-    EXPECT_EQ(pixel(1, 0), 15);
+    EXPECT_EQ(vga_pixel(0, 0), 5);  // 61h: pixel 0 off, the picture stays
+    EXPECT_EQ(vga_pixel(1, 0), 15);
     TEXT_OPAQUE = 1;
     _X_CPUTS("a");
-    EXPECT_EQ(pixel(8, 0), 0);
+    EXPECT_EQ(vga_pixel(8, 0), 0);
     TEXT_OPAQUE = 0;
     _X_TEXTATTR(0x2F);
     _X_CPUTS("a");
-    EXPECT_EQ(pixel(16, 0), 2);
+    EXPECT_EQ(vga_pixel(16, 0), 2);
 }
 
 TEST_F(DungeonConsole, ClrscrRemovesTheWordsAndKeepsThePicture) {
     for (int i = 0; i < 16; i++) BOXFILL(i * 40, 0, 39, 199, i, 0);
     std::vector<int> before;
-    for (int x = 0; x < 640; x++) before.push_back(pixel(x, 100));
+    for (int x = 0; x < 640; x++) before.push_back(vga_pixel(x, 100));
     _X_WINDOW(3, 5, 50, 10);
     _X_GOTOXY(2, 3);
     _X_CPUTS("one");
@@ -592,7 +587,7 @@ TEST_F(DungeonConsole, ClrscrRemovesTheWordsAndKeepsThePicture) {
     for (int x = 0; x < 640; x++) {
         int col = x / 8;
         bool word = (col >= 3 && col <= 5) || (col >= 21 && col <= 22);
-        ASSERT_EQ(pixel(x, 100), word ? 0 : before[x]) << x;
+        ASSERT_EQ(vga_pixel(x, 100), word ? 0 : before[x]) << x;
     }
     EXPECT_EQ(cell(3, 6), kBlank);
     EXPECT_EQ(cell(22, 6), kBlank);
@@ -642,7 +637,7 @@ TEST_F(DungeonConsole, RoutinesThisBuildLeavesOut) {
     _X_PUTTEXT2(1, 20, 4, 20, block);
     PAGE1SAVE();
     EXPECT_FALSE(fs::exists(dir_ + "/PAGESAVE"));
-    for (int row : {100, 120, 130, 200, 220}) EXPECT_EQ(pixel(5, row), 0) << row;
+    for (int row : {100, 120, 130, 200, 220}) EXPECT_EQ(vga_pixel(5, row), 0) << row;
     EXPECT_EQ(cell(0, 19), (Cell{0, 0, 0, 0}));
     (void)shadow;
 }
@@ -653,7 +648,7 @@ TEST_F(DungeonConsole, PageOneIsShownButDrawingStaysOnPageZero) {
     EXPECT_EQ(GACTI, 1);
     EXPECT_EQ(VSEG_, 0xA000);
     BOXFILL(0, 0, 7, 0, 9, 0);
-    EXPECT_EQ(pixel(0, 0), 9);
+    EXPECT_EQ(vga_pixel(0, 0), 9);
     EXPECT_EQ(pc::vga_plane(0)[0x8000], 0);
     GRPPAGE(0, 0);
 }

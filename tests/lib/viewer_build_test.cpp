@@ -18,13 +18,7 @@ namespace {
 uint8_t g_han[HAN_FONT_SIZE];
 uint8_t g_eng[ENG_FONT_SIZE];
 
-// Pixel colour at (x, physical row) of the page at A000h (offset 8000h for page 1).
-int pixel(int x, int row, unsigned page_offset = 0) {
-    int c = 0;
-    for (int p = 0; p < 4; ++p)
-        if (pc::vga_plane(p)[(page_offset + row * 80 + x / 8) & 0xFFFF] & (0x80 >> (x & 7))) c |= 1 << p;
-    return c;
-}
+using testsupport::vga_pixel;
 
 class ViewerBuild : public ::testing::Test {
 protected:
@@ -54,8 +48,8 @@ TEST_F(ViewerBuild, ClearingASmallWindowClearsThePage) {
     __O_BOXFILL(0, 0, 639, 399, 5);
     _X_WINDOW(10, 10, 12, 11);
     _X_CLRSCR();
-    EXPECT_EQ(pixel(0, 0), 0);
-    EXPECT_EQ(pixel(639, 399), 0);
+    EXPECT_EQ(vga_pixel(0, 0), 0);
+    EXPECT_EQ(vga_pixel(639, 399), 0);
 }
 
 TEST_F(ViewerBuild, TheWindowLeavesTheCursorWhereItIs) {
@@ -75,10 +69,10 @@ TEST_F(ViewerBuild, ControlCodesAreGlyphsAndTextIsOpaqueAndUnshadowed) {
     EXPECT_EQ(YUL_TEXT_X, 16) << "each advanced the cursor by one cell";
     EXPECT_EQ(YUL_TEXT_Y, 0);
     // Glyph 13 in colour 15 on its set bits, colour 0 (opaque) on the others.
-    EXPECT_EQ(pixel(0, 5), 0);
-    EXPECT_EQ(pixel(4, 5), 15);
-    EXPECT_EQ(pixel(6, 5), 0);
-    EXPECT_EQ(pixel(7, 5), 15);
+    EXPECT_EQ(vga_pixel(0, 5), 0);
+    EXPECT_EQ(vga_pixel(4, 5), 15);
+    EXPECT_EQ(vga_pixel(6, 5), 0);
+    EXPECT_EQ(vga_pixel(7, 5), 15);
     for (int i = 0; i < TEXT_SHADOW_SIZE; ++i) ASSERT_EQ(YUL_SCR_BUF[i], 0) << "a shadow byte at " << i;
 }
 
@@ -105,13 +99,13 @@ TEST_F(ViewerBuild, TheCursorIsDrawnOnTheDrawnPageOnPhysicalRows) {
     MOUSE::setxy(16, 190);
     MOUSE::put();
     // Rows 190-199 of page 1 (clipped below row 200), not page 0's doubled rows 380-399.
-    EXPECT_EQ(pixel(16, 190, 0x8000), 1);
-    EXPECT_EQ(pixel(16, 199, 0x8000), 1);
-    EXPECT_EQ(pixel(16, 200, 0x8000), 0);
-    EXPECT_EQ(pixel(16, 380), 0);
+    EXPECT_EQ(vga_pixel(16, 190, 0x8000), 1);
+    EXPECT_EQ(vga_pixel(16, 199, 0x8000), 1);
+    EXPECT_EQ(vga_pixel(16, 200, 0x8000), 0);
+    EXPECT_EQ(vga_pixel(16, 380), 0);
     MOUSE::stop();  // erases the drawn cursor
     EXPECT_EQ(MOUSE::pointer(), 0);
-    EXPECT_EQ(pixel(16, 190, 0x8000), 0);
+    EXPECT_EQ(vga_pixel(16, 190, 0x8000), 0);
 }
 
 TEST(DemoPaletteSlot, WhatOneProgramPutsTheViewerGets) {

@@ -6,6 +6,7 @@
 
 #include "lib/grp.h"
 #include "lib/text.h"
+#include "platform/vga.h"
 
 namespace testsupport {
 
@@ -26,6 +27,16 @@ inline void graphics_mode_once() {
         GRPMODE(0);
         mode_set = true;
     }
+}
+
+// The colour of the pixel at x on physical row `row` of video memory from offset `start`
+// (8000h: the second page), from the four planes; the offset wraps in the 64 KB of a plane.
+inline int vga_pixel(int x, int row, unsigned start = 0) {
+    const unsigned off = (start + unsigned(row * 80 + x / 8)) & 0xFFFF;
+    int c = 0;
+    for (int p = 0; p < 4; ++p)
+        if (pc::vga_plane(p)[off] & (0x80 >> (x & 7))) c |= 1 << p;
+    return c;
 }
 
 // The text console's shadow: the characters of n cells from (col, row), and a cell's colour
