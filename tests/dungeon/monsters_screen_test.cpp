@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,7 @@ constexpr int kSettle = 55;
 int after_key(int k) { return k * kFrame + kFrame / 2 - kSettle; }
 int after_shot(int k) { return k * kFrame; }
 
-struct Stop {
-    const char* name;  // reference image in tests/screens/dungeon/monsters/
-    void (*steps)(Script&);
-};
+using Stop = testsupport::RouteStop;  // named after its reference in tests/screens/dungeon/monsters/
 
 // Keys one a frame; the screenshot after them shows the frame after the last.
 void walk(Script& s, std::initializer_list<const char*> keys) {
@@ -136,28 +134,12 @@ struct MonstersFixture : testsupport::ZkeRun {
     }
 
     // zke through the stops; the screenshots, with the pointer's place for each.
-    template <size_t N>
-    std::vector<testsupport::Pointer> run_stops(const Stop (&stops)[N], std::string tail = "") {
-        Script script;
+    std::vector<testsupport::Pointer> run_stops(std::span<const Stop> stops, std::string tail = "") {
         std::vector<testsupport::Pointer> pointers;
-        for (const Stop& s : stops) {
-            s.steps(script);
-            script.text += shot(s.name);
-            pointers.push_back(script.pointer());
-        }
+        Script script = route_script(stops, pointers);
         script.text += tail + "quit\n";
         EXPECT_EQ(run(script.text, 600), 0);
         return pointers;
-    }
-    // Each screenshot held against its reference in the view, the message window and around
-    // the pointer.
-    template <size_t N>
-    void expect_stops(const Stop (&stops)[N], const std::vector<testsupport::Pointer>& pointers) {
-        for (size_t i = 0; i < N; ++i) {
-            SCOPED_TRACE(stops[i].name);
-            testsupport::expect_screen(shot_path(stops[i].name), kRefs / (std::string(stops[i].name) + ".png"),
-                                       {testsupport::kViewArea, testsupport::kMessageArea}, pointers[i]);
-        }
     }
 };
 
@@ -168,7 +150,7 @@ TEST_F(MonstersFixture, AppearingThenSeenAtEachDistance) {
     // The idle pictures stay put here, and the slimes of the corner cell stay out of the way.
     set_periods(30000, 30000);
     take_out_the_two_slimes(-1);
-    expect_stops(kRoute, run_stops(kRoute));
+    expect_route(kRoute, run_stops(kRoute), kRefs);
     // The steps of the effect are different pictures.
     EXPECT_NE(view_differs(shot_path("appearing_96"), shot_path("appearing_80")), 0u);
     EXPECT_NE(view_differs(shot_path("appearing_80"), shot_path("appeared")), 0u);
@@ -186,7 +168,7 @@ TEST_F(MonstersFixture, TheTwoIdlePicturesTakeTurns) {
         SCOPED_TRACE(a.name);
         EXPECT_NE(view_differs(shot_path(a.name), shot_path(b.name)), 0u);
         if (std::getenv("KIT_UPDATE_SCREENS")) {
-            expect_stops(kPictures, pointers);
+            expect_route(kPictures, pointers, kRefs);
             continue;
         }
         const fs::path ra = kRefs / (std::string(a.name) + ".png"), rb = kRefs / (std::string(b.name) + ".png");

@@ -18,10 +18,7 @@ namespace {
 
 using testsupport::Script;
 
-struct Stop {
-    const char* name;  // reference image in tests/screens/dungeon/showcase/
-    void (*steps)(Script&);
-};
+using Stop = testsupport::RouteStop;  // named after its reference in tests/screens/dungeon/showcase/
 
 // View points: the wall device straight ahead lies at (216, 55); the floor of the cell ahead
 // at y 90..115, the upper view (a throw) at y 57 and above.
@@ -61,21 +58,10 @@ using ShowcaseFixture = testsupport::ZkeRun;
 
 // KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
 TEST_F(ShowcaseFixture, StoneSwitchPlateDoorKeyAndWarp) {
-    Script script;
     std::vector<testsupport::Pointer> pointers;
-    for (const Stop& s : kRoute) {
-        s.steps(script);
-        script.text += shot(s.name);
-        pointers.push_back(script.pointer());
-    }
+    Script script = route_script(kRoute, pointers);
     script.text += "quit\n";
     ASSERT_EQ(run(script.text), 0);
 
-    const fs::path refs = fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/showcase";
-    for (size_t i = 0; i < std::size(kRoute); ++i) {
-        const Stop& s = kRoute[i];
-        SCOPED_TRACE(s.name);
-        testsupport::expect_screen(shot_path(s.name), refs / (std::string(s.name) + ".png"),
-                                   {testsupport::kViewArea, testsupport::kMessageArea}, pointers[i]);
-    }
+    expect_route(kRoute, pointers, fs::path(KIT_SOURCE_DIR) / "tests/screens/dungeon/showcase");
 }

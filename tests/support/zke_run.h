@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ struct Script {
     }
 };
 
+// A stop of a route through zke: the script's steps to it, then the screenshot `name`.
+struct RouteStop {
+    const char* name;
+    void (*steps)(Script&);
+};
+
 class ZkeRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,6 +112,22 @@ protected:
         s.text += shot(name);
     }
     void expect_taken(const std::filesystem::path& refs);
+
+    // A route's script: each stop's steps, then its screenshot; `pointers` gets where the
+    // pointer stands at each shot. The caller ends the script and runs it.
+    Script route_script(std::span<const RouteStop> stops, std::vector<Pointer>& pointers) const {
+        Script script;
+        for (const RouteStop& s : stops) {
+            s.steps(script);
+            script.text += shot(s.name);
+            pointers.push_back(script.pointer());
+        }
+        return script;
+    }
+    // Each stop's screenshot held against its reference in `refs` in the view, the message
+    // window and around the pointer.
+    void expect_route(std::span<const RouteStop> stops, const std::vector<Pointer>& pointers,
+                      const std::filesystem::path& refs) const;
 
     std::filesystem::path root, kit;
     std::vector<std::string> taken;
@@ -210,6 +233,15 @@ inline void ZkeRun::expect_taken(const std::filesystem::path& refs) {
         expect_screen(shot_path(name), refs / (name + ".png"));
     }
     taken.clear();
+}
+
+inline void ZkeRun::expect_route(std::span<const RouteStop> stops, const std::vector<Pointer>& pointers,
+                                 const std::filesystem::path& refs) const {
+    for (size_t i = 0; i < stops.size(); ++i) {
+        SCOPED_TRACE(stops[i].name);
+        expect_screen(shot_path(stops[i].name), refs / (std::string(stops[i].name) + ".png"),
+                      {kViewArea, kMessageArea}, pointers[i]);
+    }
 }
 
 }  // namespace testsupport
