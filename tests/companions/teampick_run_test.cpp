@@ -68,16 +68,7 @@ protected:
     int pick(const Script& s, const std::vector<std::string>& settings = {}, fs::path dir = {}) {
         return run("TEAMPICK.EXE", s.text, settings, 120, dir);
     }
-    void take(Script& s, const std::string& name) {
-        shots.push_back(name);
-        s.shot(shot_path(name));
-    }
-    void expect_shots() {
-        for (const std::string& name : shots) {
-            SCOPED_TRACE(name);
-            testsupport::expect_screen(shot_path(name), kScreens / (name + ".png"));
-        }
-    }
+    void expect_shots() { expect_taken(kScreens); }
     // An earlier game's files, to see that they stay as they are.
     void earlier_game() {
         testsupport::spit(kit / "USER.DAT", std::string(UserFile::SIZE, 'u'));
@@ -96,7 +87,6 @@ protected:
         }
         return t;
     }
-    std::vector<std::string> shots;
 };
 
 TEST_F(TeamPick, TheCandidatesAStatusPageAndQuittingWritesNothing) {

@@ -14,6 +14,7 @@
 #include "tests/support/files.h"
 #include "tests/support/kit.h"
 #include "tests/support/run.h"
+#include "tests/support/zke_run.h"
 
 namespace testsupport {
 
@@ -32,18 +33,9 @@ inline std::string script_key_times(int n, const char* name) {
     return s;
 }
 
-class KitProgramRun : public ::testing::Test {
+class KitProgramRun : public ScratchKitRun {
 protected:
-    void SetUp() override {
-        root = make_temp_dir("kp");
-        ASSERT_FALSE(root.empty()) << "no temporary directory";
-        kit = root / "KIT";
-        ASSERT_TRUE(copy_starter_kit(kit)) << "the starter kit is not built";
-    }
-    // A failed test's run stays for a look, as does every run with KIT_KEEP_RUNS set.
-    void TearDown() override {
-        if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) std::filesystem::remove_all(root);
-    }
+    KitProgramRun() : ScratchKitRun("kp") {}
 
     // The built program `prog` installed in dir (the kit by default) under the name `as`. A
     // program already there goes first: copied over, a hard link would write into the build's.
@@ -76,13 +68,6 @@ protected:
     }
     std::string output() const { return slurp_text(root / "out.txt"); }
 
-    std::filesystem::path shot_path(const std::string& name) const { return root / (name + ".png"); }
-    // The script line that takes the screenshot `name`.
-    std::string shot(const std::string& name) const {
-        return "screenshot " + shot_path(name).string() + "\n";
-    }
-
-    std::filesystem::path root, kit;
     // Shell commands run before the program in the same shell (limits, traps), ending in "; ".
     std::string shell_prefix;
 };

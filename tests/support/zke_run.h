@@ -70,18 +70,51 @@ struct RouteStop {
     void (*steps)(Script&);
 };
 
-class ZkeRun : public ::testing::Test {
+// A scratch directory (drive C: of a run) with a copy of the built starter kit in KIT, for
+// tests that run a kit program as a user has it, and the run's screenshots. `tag` begins the
+// directory's name.
+class ScratchKitRun : public ::testing::Test {
 protected:
+    explicit ScratchKitRun(const char* tag) : tag_(tag) {}
     void SetUp() override {
-        root = make_temp_dir("zr");
+        root = make_temp_dir(tag_);
         ASSERT_FALSE(root.empty()) << "no temporary directory";
         kit = root / "KIT";
         ASSERT_TRUE(copy_starter_kit(kit)) << "the starter kit is not built";
-        place_program(kit, "zke");
     }
     // A failed test's run stays for a look, as does every run with KIT_KEEP_RUNS set.
     void TearDown() override {
         if (!HasFailure() && !std::getenv("KIT_KEEP_RUNS")) std::filesystem::remove_all(root);
+    }
+
+    std::filesystem::path shot_path(const std::string& name) const { return root / (name + ".png"); }
+    // The script line that takes the screenshot `name`.
+    std::string shot(const std::string& name) const {
+        return "screenshot " + shot_path(name).string() + "\n";
+    }
+
+    // Screenshots taken in a script, then each held against its reference in `refs` (the whole
+    // screen).
+    void take(Script& s, const std::string& name) {
+        taken.push_back(name);
+        s.text += shot(name);
+    }
+    void expect_taken(const std::filesystem::path& refs);
+
+    std::filesystem::path root, kit;
+    std::vector<std::string> taken;
+
+private:
+    const char* tag_;
+};
+
+class ZkeRun : public ScratchKitRun {
+protected:
+    ZkeRun() : ScratchKitRun("zr") {}
+    void SetUp() override {
+        ScratchKitRun::SetUp();
+        if (HasFatalFailure()) return;
+        place_program(kit, "zke");
     }
 
     // zke run headless in the kit with the script, the arguments and the settings (NAME=value
@@ -99,20 +132,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::filesystem::path shot_path(const std::string& name) const { return root / (name + ".png"); }
-    // The script line that takes the screenshot `name`.
-    std::string shot(const std::string& name) const {
-        return "screenshot " + shot_path(name).string() + "\n";
-    }
-
-    // Screenshots taken in a script, then each held against its reference in `refs` (the whole
-    // screen).
-    void take(Script& s, const std::string& name) {
-        taken.push_back(name);
-        s.text += shot(name);
-    }
-    void expect_taken(const std::filesystem::path& refs);
-
     // A route's script: each stop's steps, then its screenshot; `pointers` gets where the
     // pointer stands at each shot. The caller ends the script and runs it.
     Script route_script(std::span<const RouteStop> stops, std::vector<Pointer>& pointers) const {
@@ -128,9 +147,6 @@ protected:
     // window and around the pointer.
     void expect_route(std::span<const RouteStop> stops, const std::vector<Pointer>& pointers,
                       const std::filesystem::path& refs) const;
-
-    std::filesystem::path root, kit;
-    std::vector<std::string> taken;
 };
 
 // The party of USER.ORG in kit put at (x, layer, z) facing v, for a zke run that starts there;
@@ -227,7 +243,7 @@ inline void expect_screen(const std::filesystem::path& shot, const std::filesyst
     detail::expect_screen_in(shot, ref, {kWholeScreen});
 }
 
-inline void ZkeRun::expect_taken(const std::filesystem::path& refs) {
+inline void ScratchKitRun::expect_taken(const std::filesystem::path& refs) {
     for (const std::string& name : taken) {
         SCOPED_TRACE(name);
         expect_screen(shot_path(name), refs / (name + ".png"));
