@@ -33,18 +33,25 @@ inline std::string dos_program_name(const char* name) {
     return s + ".EXE";
 }
 
-// The built program `name` installed into `dir` under its DOS name as a hard link (so
-// /proc/self/exe names that directory), or as a copy where no link can be made; its path
-// there. A program already there (a copied kit that had it installed) is replaced.
-inline std::filesystem::path place_program(const std::filesystem::path& dir, const char* name) {
+// The built program `name` installed into `dir` as `as` as a hard link (so /proc/self/exe names
+// that directory), or as a copy where no link can be made; its path there. A program already
+// there (a copied kit that had it installed) goes first: copied over, a hard link would write
+// into the build's program.
+inline std::filesystem::path place_program(const std::filesystem::path& dir, const char* name,
+                                           const std::string& as) {
     namespace fs = std::filesystem;
     fs::create_directories(dir);
-    const fs::path from = fs::path(KIT_BIN_DIR) / name, to = dir / dos_program_name(name);
+    const fs::path from = fs::path(KIT_BIN_DIR) / name, to = dir / as;
     std::error_code ec;
     fs::remove(to, ec);
     fs::create_hard_link(from, to, ec);
     if (ec) fs::copy_file(from, to);
     return to;
+}
+
+// The same under its DOS name: zke as ZKE.EXE.
+inline std::filesystem::path place_program(const std::filesystem::path& dir, const char* name) {
+    return place_program(dir, name, dos_program_name(name));
 }
 
 // The kit's subdirectory that holds the built program `name` ("DEMO" for the demo viewer), as

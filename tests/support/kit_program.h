@@ -37,16 +37,9 @@ class KitProgramRun : public ScratchKitRun {
 protected:
     KitProgramRun() : ScratchKitRun("kp") {}
 
-    // The built program `prog` installed in dir (the kit by default) under the name `as`. A
-    // program already there goes first: copied over, a hard link would write into the build's.
-    void install(const char* prog, const char* as = nullptr, std::filesystem::path dir = {}) {
-        namespace fs = std::filesystem;
-        if (dir.empty()) dir = kit;
-        const fs::path from = fs::path(KIT_BIN_DIR) / prog, to = dir / (as ? as : prog);
-        std::error_code ec;
-        fs::remove(to, ec);
-        fs::create_hard_link(from, to, ec);
-        if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    // The built program `prog` installed in dir (the kit by default) under the name `as`.
+    void install(const char* prog, const char* as = nullptr, const std::filesystem::path& dir = {}) {
+        place_program(dir.empty() ? kit : dir, prog, as ? as : prog);
     }
 
     // prog run headless in dir (the kit by default) with the script, ZORVIKDIR unset and drive
