@@ -31,6 +31,31 @@ PixelBox box_with(int w, int h, std::initializer_list<std::array<int, 3>> pixels
     return b;
 }
 
+// A field of a record as its codec wrote it: the little-endian value of 1, 2 or 4 bytes.
+struct Field {
+    size_t offset;
+    int bytes;
+    int64_t value;
+};
+void expect_fields(const std::vector<uint8_t>& b, std::initializer_list<Field> fields) {
+    for (const Field& f : fields) {
+        int64_t v = f.bytes == 1 ? b[f.offset] : f.bytes == 2 ? get_u16(&b[f.offset]) : get_u32(&b[f.offset]);
+        EXPECT_EQ(v, f.value) << "offset " << f.offset;
+    }
+}
+
+// Bytes of no meaning read into a record and written back: every one of them survives.
+template <class Rec>
+void expect_every_byte_survives(size_t size, void (*read)(const uint8_t*, Rec&), void (*write)(const Rec&, uint8_t*)) {
+    std::vector<uint8_t> b(size);
+    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(i * 37 + 11);
+    Rec r;
+    read(b.data(), r);
+    std::vector<uint8_t> again(size);
+    write(r, again.data());
+    EXPECT_EQ(again, b);
+}
+
 }  // namespace
 
 TEST(CutSprite, CaptureCropsToTheUsedBytes) {
@@ -287,21 +312,12 @@ TEST(Charctor, FieldsLieAtTheirOffsets) {
     c.buf[467] = 0xAB;
     std::vector<uint8_t> b(Charctor::SIZE);
     write_charctor(c, b.data());
-    struct Field {
-        size_t offset;
-        int bytes;
-        int64_t value;
-    };
-    const Field fields[] = {
+    expect_fields(b, {
         {1024, 1, 'K'},     {1306, 1, 's'},   {2250, 1, 1},      {2251, 2, 1755},
         {2264, 2, 40},      {2424, 2, 651},   {2426, 2, 652},    {2264 + 12 * 10 + 6, 2, 60000},
         {2392, 1, 200},     {2393, 1, 4},     {2434, 2, 0xFFFD}, {2580, 2, 9},
         {2594, 4, 123456},  {2554, 2, 77},    {3071, 1, 0xAB},
-    };
-    for (const Field& f : fields) {
-        int64_t v = f.bytes == 1 ? b[f.offset] : f.bytes == 2 ? get_u16(&b[f.offset]) : get_u32(&b[f.offset]);
-        EXPECT_EQ(v, f.value) << "offset " << f.offset;
-    }
+    });
     Charctor r;
     read_charctor(b.data(), r);
     std::vector<uint8_t> again(Charctor::SIZE);
@@ -313,13 +329,7 @@ TEST(Charctor, FieldsLieAtTheirOffsets) {
 }
 
 TEST(Charctor, EveryByteSurvivesARoundTrip) {
-    std::vector<uint8_t> b(Charctor::SIZE);
-    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(i * 37 + 11);
-    Charctor c;
-    read_charctor(b.data(), c);
-    std::vector<uint8_t> out(Charctor::SIZE);
-    write_charctor(c, out.data());
-    EXPECT_EQ(out, b);
+    expect_every_byte_survives(Charctor::SIZE, read_charctor, write_charctor);
 }
 
 // A generator whose draws the test sets: each call gives the next value, kept inside 0..n-1.
@@ -409,26 +419,14 @@ TEST(ItemRecord, FieldsLieAtTheirOffsetsAndEveryByteSurvives) {
     r.entropy = 255;
     std::vector<uint8_t> b(ItemRecord::SIZE);
     write_item_record(r, b.data());
-    struct Field {
-        size_t offset;
-        int bytes;
-        int value;
-    };
-    const Field fields[] = {
+    expect_fields(b, {
         {0, 1, 'S'},    {32, 1, 0x5A},  {33, 2, 0x8001}, {37, 1, 0x80},  {43, 1, 0xFF},
         {57, 1, 127},   {60, 1, 1},     {62, 2, 0x8403}, {65, 1, 26},    {66, 1, 12},
         {67, 2, 32767}, {81, 2, 32767}, {85, 2, 1},      {87, 2, 0xFFD8}, {91, 1, 255},
         {102, 1, 199},  {103, 1, 16},   {104, 2, 0xFED4}, {107, 1, 0xFE}, {108, 1, 3},
         {109, 2, 0xFFFB}, {111, 1, 255},
-    };
-    for (const Field& f : fields)
-        EXPECT_EQ(f.bytes == 1 ? b[f.offset] : get_u16(&b[f.offset]), f.value) << "offset " << f.offset;
-    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(i * 37 + 11);
-    ItemRecord back;
-    read_item_record(b.data(), back);
-    std::vector<uint8_t> again(ItemRecord::SIZE);
-    write_item_record(back, again.data());
-    EXPECT_EQ(again, b);
+    });
+    expect_every_byte_survives(ItemRecord::SIZE, read_item_record, write_item_record);
 }
 
 TEST(MagicRecord, FieldsLieAtTheirOffsetsAndEveryByteSurvives) {
@@ -446,22 +444,10 @@ TEST(MagicRecord, FieldsLieAtTheirOffsetsAndEveryByteSurvives) {
     m.reserved[11] = 0xAB;
     std::vector<uint8_t> b(MagicRecord::SIZE);
     write_magic_record(m, b.data());
-    struct Field {
-        size_t offset;
-        int bytes;
-        int value;
-    };
-    const Field fields[] = {{0, 1, 'H'},   {54, 1, 's'},   {95, 2, 3000}, {100, 2, 0x8001},
-                            {102, 2, 255}, {104, 1, 0xFF}, {106, 1, 12},  {142, 1, 0x81},
-                            {144, 1, 199}, {147, 1, 1},    {159, 1, 0xAB}};
-    for (const Field& f : fields)
-        EXPECT_EQ(f.bytes == 1 ? b[f.offset] : get_u16(&b[f.offset]), f.value) << "offset " << f.offset;
-    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(i * 37 + 11);
-    MagicRecord r;
-    read_magic_record(b.data(), r);
-    std::vector<uint8_t> again(MagicRecord::SIZE);
-    write_magic_record(r, again.data());
-    EXPECT_EQ(again, b);
+    expect_fields(b, {{0, 1, 'H'},   {54, 1, 's'},   {95, 2, 3000}, {100, 2, 0x8001},
+                      {102, 2, 255}, {104, 1, 0xFF}, {106, 1, 12},  {142, 1, 0x81},
+                      {144, 1, 199}, {147, 1, 1},    {159, 1, 0xAB}});
+    expect_every_byte_survives(MagicRecord::SIZE, read_magic_record, write_magic_record);
 
     const char* rows[12] = {"#......................#", "", "", "", "", "", "", "", "", "", "", "########"};
     uint8_t symbol[MagicRecord::SYMBOL_SIZE];
