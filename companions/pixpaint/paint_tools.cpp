@@ -254,12 +254,3 @@ void BlockCopyTool::cancel() {
     TOOL_STATE.state = 0;
     full_mouse_area();
 }
-
-void BlockCopyTool::drag(int x, int y) { tool_motion(x, y); }
-void BlockCopyTool::selected() { TOOL_STATE.state = 0; }
-void BlockCopyTool::deselected() { cancel(); }
-
-void BlockCopyTool::draw(int x, int y, int colour, int mode) {
-    auto [ex, ey] = end_point(x, y);
-    box_outline(TOOL_STATE.anchor_x, TOOL_STATE.anchor_y, ex, ey, colour, mode);
-}

@@ -65,16 +65,13 @@ public:
     void click(int x, int y) override;
 };
 
-class BlockCopyTool : public PaintTool {
+// The block is picked as a box is, with its band; then it is placed and copied.
+class BlockCopyTool : public BoxTool {
 public:
     void show() override;
     void hide() override;
     void click(int x, int y) override;
     void cancel() override;
-    void drag(int x, int y) override;
-    void selected() override;
-    void deselected() override;
-    void draw(int x, int y, int colour, int mode) override;
 };
 
 extern PenTool PEN_TOOL;
