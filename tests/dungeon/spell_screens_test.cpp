@@ -14,10 +14,6 @@ namespace {
 using testsupport::Script;
 using SpellScreens = testsupport::ZkeRun;
 
-// Logical points: the command panel's item button, picker cell c, the examine icon.
-int cell_x(int c) { return 48 + 32 * (c % 10); }
-int cell_y(int c) { return 28 + 16 * (c / 10); }
-
 }  // namespace
 
 // KIT_UPDATE_SCREENS=1 writes the references instead (look at them before committing).
@@ -25,12 +21,12 @@ TEST_F(SpellScreens, TheSpellPickerAndAScrollsPage) {
     Script s;
     s.wait(800).click_text(55, 3).wait(500);
     take(s, "item_picker");
-    s.click(cell_x(3), cell_y(3)).wait(500);  // the scroll
-    s.move(cell_x(2), cell_y(2)).wait(300);   // hovering the third spell
+    s.click_picker_cell(3).wait(500);    // the scroll
+    s.move_to_picker_cell(2).wait(300);  // hovering the third spell
     take(s, "spell_picker");
-    s.click(cell_x(2), cell_y(2)).wait(500);
+    s.click_picker_cell(2).wait(500);
     take(s, "scroll_in_hand");
-    s.click(480, 104).wait(500);              // examine: the scroll is read
+    s.click(480, 104).wait(500);         // examine: the scroll is read
     take(s, "spell_page");
     s.right_click().wait(500);
     take(s, "page_closed");

@@ -16,14 +16,12 @@ namespace {
 using testsupport::Script;
 using TextWallScreens = testsupport::ZkeRun;
 
-int cell_x(int c) { return 48 + 32 * (c % 10); }
-constexpr int kPickerRowY = 28;
 // The wall's second row of text, cell c (screen x 120 + 16 c, rows 53..72).
 int wall_x(int c) { return 124 + 16 * c; }
 constexpr int kWallRow1Y = 58;
 
 void take_from_picker(Script& s, int cell) {
-    s.click_text(55, 3).wait(500).click(cell_x(cell), kPickerRowY).wait(500);
+    s.click_text(55, 3).wait(500).click_picker_cell(cell).wait(500);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(DeleteScreens, MonsterExtrasDeathChainOfThreeAndMonstersDeleted) {
     take(s, "extras_menu");
     s.click_text(57, 4).wait(400);
     take(s, "extras_item_picker");
-    s.click(336, 28).wait(400);  // the sword
+    s.click_picker_cell(9).wait(400);  // the sword
     // Its death: a chain of three built in detail, each event with its condition as it comes.
     s.click(slime_x, slime_y).wait(400).click_text(57, 8).wait(400);
     take(s, "death_event_method");
@@ -280,10 +280,10 @@ TEST_F(DeleteScreens, HoloscopeAndChests) {
     take(s, "holoscope_deleted");
     end_delete_mode(s);
     // An empty chest put down on the left, one holding a key on the right.
-    s.click_text(55, 3).wait(400).click(80, 44).wait(400).click(150, kFloorY).wait(400);
-    s.click_text(55, 3).wait(400).click(80, 44).wait(400);
+    s.click_text(55, 3).wait(400).click_picker_cell(11).wait(400).click(150, kFloorY).wait(400);
+    s.click_text(55, 3).wait(400).click_picker_cell(11).wait(400);
     s.click(540, 118).wait(400);                                  // opened in the panel
-    s.click_text(55, 3).wait(400).click(80, 28).wait(400);        // a key
+    s.click_text(55, 3).wait(400).click_picker_cell(1).wait(400);  // a key
     s.click(440, 134).wait(400);                                  // into its first slot
     s.click(540, 118).wait(400).click(300, kFloorY).wait(400);    // closed and put down
     take(s, "two_chests");

@@ -50,7 +50,7 @@ TEST_F(OtherMenuScreens, EveryEntry) {
     take(s, "coordinates_shown");
     open_entry(29, 11);  // a potion
     take(s, "potion_spells");
-    s.click(48 + 32 * 2, 28).wait(500);
+    s.click_picker_cell(2).wait(500);
     take(s, "potion_in_hand");
     s.click(200, 140).wait(500);  // down at the feet
     s.text += "quit\n";

@@ -50,6 +50,14 @@ struct Script {
     }
     // A text button at 1-based text column c, row r (its first cell).
     Script& click_text(int column, int row) { return click((column - 1) * 8 + 4, (row - 1) * 8 + 3); }
+    // Cell c of zke's item and spell pickers: ten cells of 32 x 16 a row, the first centred at
+    // (48, 28).
+    Script& move_to_picker_cell(int c) { return move(48 + 32 * (c % 10), 28 + 16 * (c / 10)); }
+    Script& click_picker_cell(int c) {
+        move_to_picker_cell(c);
+        text += "click left\n";
+        return *this;
+    }
     Script& right_click() {
         text += "click right\n";
         return *this;
