@@ -12,7 +12,8 @@ uint64_t now_us();
 // command when one is due, and sleeps until the next event. Every wait loop calls it.
 void idle();
 
-// Timed waits. They take no script commands, so an animation is not interrupted by a screenshot.
+// Timed waits. They take no script commands but screenshot-after, which changes nothing: an
+// animation runs through as it would, and a timed screenshot can catch it part-way.
 void delay(unsigned ms);
 void wait_us(uint64_t us);
 

@@ -4,7 +4,7 @@
 // 640 x 400 times the largest whole factor the desktop has room for, its title the name of the
 // program running (a child's while it runs); closing it ends the program as "quit" does.
 // KIT_SCRIPT names a script of input and screenshot commands, taken one at a time whenever the
-// program waits (idle):
+// program waits (idle), except screenshot-after, which is taken when its time comes:
 //   key NAME [NAME...]   press and release keys; "key S-Tab", "C-x", "A-x" hold Shift/Ctrl/Alt
 //   down NAME / up NAME  hold or release a key
 //   text "..."           type ASCII text
@@ -16,6 +16,13 @@
 //   press left|right / release left|right
 //   wait MS              let the program run MS of virtual time before the next command
 //   screenshot FILE.png  the screen as a user sees it
+//   screenshot-after MS FILE.png   the screen once MS of virtual time has passed since the
+//                        command before it (an input given, a screenshot taken, a wait ended;
+//                        the start for the first line), wherever the program is then: waiting,
+//                        or in a pause of its own (delay, wait_us), so a fade is caught part-way.
+//                        It takes no input. The commands after it come no sooner, another
+//                        screenshot-after counting on from its moment, and an input before it
+//                        still settles before any other command is taken
 //   drive A DIR|none     put a disk (a host directory) in a drive or take it out
 //   criterr A CODE N     the next N accesses to the drive raise critical error CODE
 //   quit                 as closing the window: the program ends (exit code 0)
@@ -77,15 +84,15 @@ struct ScriptCommand {
     enum Op : uint8_t {
         None,  // blank line or # comment
         Keys, Mouse, Move, Click, Press, Release,  // input: the program settles after them
-        Wait, Screenshot, Drive, CritErr, Quit,
+        Wait, Screenshot, ScreenshotAfter, Drive, CritErr, Quit,
     };
     Op op = None;
     std::vector<ScriptKey> keys;  // Keys: the make and break codes in order
     int x = 0, y = 0;             // Mouse, Click: position; Move: mickeys
     bool has_position = false;    // Click
     uint16_t button = 0;          // Click, Press, Release: 1 left, 2 right
-    uint32_t ms = 0;              // Wait
-    std::string path;             // Screenshot; Drive (empty: no disk)
+    uint32_t ms = 0;              // Wait, ScreenshotAfter
+    std::string path;             // Screenshot, ScreenshotAfter; Drive (empty: no disk)
     int drive = 0;                // Drive, CritErr: 0 = A
     int code = 0, times = 0;      // CritErr
 };

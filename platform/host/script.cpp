@@ -1,4 +1,5 @@
-// The script of a headless (or scripted window) run: one command whenever the program waits.
+// The script of a headless (or scripted window) run: one command whenever the program waits,
+// a timed screenshot when its moment comes.
 #include <limits.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ struct ScriptState {
     uint32_t index;        // the next command
     uint32_t input_tick;   // the BIOS tick count when the input was given
     uint64_t wait_until;   // virtual time the next command waits for (wait MS)
+    uint8_t shot_armed;    // the next command is a screenshot-after, due at shot_due
+    uint64_t shot_due;
     char start_dir[PATH_MAX];
     char script_path[PATH_MAX];
 };
@@ -234,7 +237,8 @@ bool run(const ScriptCommand& c, int line) {
     case ScriptCommand::Wait:
         s.wait_until = now_us() + uint64_t(c.ms) * 1000;
         return false;
-    case ScriptCommand::Screenshot: {
+    case ScriptCommand::Screenshot:
+    case ScriptCommand::ScreenshotAfter: {
         std::string path = from_start_dir(c.path);
         if (!pc::screenshot(path.c_str()))
             script_fail("line " + std::to_string(line) + ": cannot write the screenshot " + path);
@@ -254,6 +258,38 @@ bool run(const ScriptCommand& c, int line) {
     }
     return false;
 }
+
+// A screenshot-after counts from `from`, the moment the command before it was done. It is armed
+// then rather than when the program next waits: the program may be in a pause of its own by then.
+bool arm_timed_shot(ScriptState& s, uint64_t from) {
+    if (s.index >= g_commands.size() || g_commands[s.index].op != ScriptCommand::ScreenshotAfter)
+        return false;
+    s.shot_due = from + uint64_t(g_commands[s.index].ms) * 1000;
+    s.shot_armed = 1;
+    devices_touched();
+    return true;
+}
+
+uint64_t shot_next_due() {
+    const ScriptState& s = script_state();
+    return s.shot_armed ? s.shot_due : UINT64_MAX;
+}
+
+// Served in whatever wait the program is in, its own pauses (delay, wait_us) included; a shot
+// takes no input, and the settling of an input before it is left to the command after it.
+void shot_service(uint64_t) {
+    ScriptState& s = script_state();
+    if (!s.shot_armed) return;
+    if (!g_loaded) load(s.script_path);
+    s.shot_armed = 0;
+    const uint32_t i = s.index++;
+    run(g_commands[i], g_lines[i]);
+    arm_timed_shot(s, s.shot_due);
+}
+
+// Every program of the machine serves the shot, a child one too: the shot armed before it
+// started may fall due in it. Registered as the program loads: the list of devices needs no machine.
+const bool g_shot_device = (add_timed_device(shot_next_due, shot_service), true);
 
 }  // namespace
 
@@ -331,6 +367,15 @@ bool parse_script_line(const std::string& line, ScriptCommand& cmd, std::string&
         cmd.path = rest_after(line, 1);
         return true;
     }
+    if (op == "screenshot-after") {
+        long ms;
+        if (n < 3 || !number(w[1], 0, 86400000, ms))
+            return fail("screenshot-after needs milliseconds and a file name");
+        cmd.op = ScriptCommand::ScreenshotAfter;
+        cmd.ms = uint32_t(ms);
+        cmd.path = rest_after(line, 2);
+        return true;
+    }
     if (op == "drive") {
         if (n < 3 || !drive_letter(w[1], cmd.drive))
             return fail("drive needs a drive letter and a directory or none");
@@ -369,12 +414,14 @@ void script_start() {
     std::memcpy(s.script_path, full.c_str(), full.size() + 1);
     load(s.script_path);
     s.active = 1;
+    arm_timed_shot(s, now_us());
 }
 
 void script_poll() {
     ScriptState& s = script_state();
     if (!s.active || quit_requested()) return;
     if (!g_loaded) load(s.script_path);
+    if (s.shot_armed) return;
     if (s.wait_until) {
         if (now_us() < s.wait_until) return;
         s.wait_until = 0;
@@ -392,14 +439,20 @@ void script_poll() {
             std::fflush(stderr);
             std::exit(125);
         }
+        if (arm_timed_shot(s, now_us())) return;
         uint32_t i = s.index++;
         const ScriptCommand& c = g_commands[i];
         if (run(c, g_lines[i])) {
             s.settling = 1;
             s.input_tick = bios_tick_count();
+            arm_timed_shot(s, now_us());
             return;
         }
-        if (c.op == ScriptCommand::Wait || c.op == ScriptCommand::Quit) return;
+        if (c.op == ScriptCommand::Wait) {
+            arm_timed_shot(s, s.wait_until);
+            return;
+        }
+        if (c.op == ScriptCommand::Quit) return;
     }
 }
 

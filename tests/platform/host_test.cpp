@@ -168,6 +168,10 @@ TEST(ScriptParse, OtherCommands) {
         {"wait 0", ScriptCommand::Wait, 0, 0, false, 0, 0, "", 0, 0, 0},
         {"screenshot out/a b.png", ScriptCommand::Screenshot, 0, 0, false, 0, 0, "out/a b.png", 0,
          0, 0},
+        {"screenshot-after 350 out/a b.png", ScriptCommand::ScreenshotAfter, 0, 0, false, 0, 350,
+         "out/a b.png", 0, 0, 0},
+        {"screenshot-after 0 a.png", ScriptCommand::ScreenshotAfter, 0, 0, false, 0, 0, "a.png", 0,
+         0, 0},
         {"drive A /tmp/disk", ScriptCommand::Drive, 0, 0, false, 0, 0, "/tmp/disk", 0, 0, 0},
         {"drive b: none", ScriptCommand::Drive, 0, 0, false, 0, 0, "", 1, 0, 0},
         {"criterr A 2 3", ScriptCommand::CritErr, 0, 0, false, 0, 0, "", 0, 2, 3},
@@ -226,6 +230,11 @@ TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
         {"wait -1", "wait needs milliseconds"},
         {"wait 10ms", "wait needs milliseconds"},
         {"screenshot", "screenshot needs a file name"},
+        {"screenshot-after", "screenshot-after needs milliseconds and a file name"},
+        {"screenshot-after 100", "screenshot-after needs"},
+        {"screenshot-after a.png", "screenshot-after needs"},
+        {"screenshot-after -5 a.png", "screenshot-after needs"},
+        {"screenshot-after 5ms a.png", "screenshot-after needs"},
         {"drive 1 /tmp", "drive needs a drive letter"},
         {"drive A", "drive needs a drive letter"},
         {"criterr A x 1", "criterr needs"},
@@ -441,7 +450,10 @@ TEST_F(HeadlessRun, HowARunEnds) {
         {"mouse 10 20\nclick right\nmove 5 -5\npress left\nrelease left\nkey Esc\n", "", 0, ""},
         {"key 1\n\nkey Blah\n", "", 2, "line 3: unknown key \"Blah\""},
         {"screenshot no/such/dir/x.png\n", "", 2, "cannot write the screenshot"},
+        {"screenshot-after 10 no/such/dir/x.png\n", "", 2, "line 1: cannot write the screenshot"},
         {"wait 5000\nquit\n", "KIT_MAX_SECONDS=2", 124, "time limit"},
+        {"screenshot-after 5000 late.png\nquit\n", "KIT_MAX_SECONDS=2", 124, "time limit"},
+        {"key 1\nscreenshot-after 100 last.png\n", "", 125, "headless: end of script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -451,6 +463,41 @@ TEST_F(HeadlessRun, HowARunEnds) {
         EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+}
+
+// F4 fades page 0 out and in, 15 pauses of 50 ms each way, from about 2 ms after the key. The
+// timed shots fall mid-step: level 8 of 15 going out, 325 ms after the key; level 12 coming
+// back, 1000 ms after that shot. The plain screenshot after them waits for the program to wait
+// again, the fade over.
+TEST_F(HeadlessRun, ScreenshotAfterCatchesTheProgramsOwnPauseOrItsWait) {
+    Outcome r = run("screenshot-after 200 start.png\n"
+                    "key F4\n"
+                    "screenshot-after 325 out.png\n"
+                    "screenshot-after 1000 in.png\n"
+                    "screenshot back.png\n"
+                    "key A\n"
+                    "screenshot page1.png\n"
+                    "key Esc\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_SAME_PICTURE(path("start.png"), reference("pagedemo_page0.png"));
+    EXPECT_SAME_PICTURE(path("out.png"), reference("pagedemo_fade_out.png"));
+    EXPECT_SAME_PICTURE(path("in.png"), reference("pagedemo_fade_in.png"));
+    EXPECT_SAME_PICTURE(path("back.png"), reference("pagedemo_page0.png"));
+    // The key after the shots reaches the program as the first key of the run does.
+    EXPECT_SAME_PICTURE(path("page1.png"), reference("pagedemo_page1.png"));
+}
+
+// A shot armed by the parent falls due while its child program waits: the child serves it.
+TEST_F(HeadlessRun, ScreenshotAfterIsTakenInAChildProgram) {
+    write_file(path("script.txt"), "key F2\nscreenshot-after 300 timed.png\nscreenshot child.png\n"
+                                   "key Esc\nscreenshot back.png\nkey Esc\n");
+    std::vector<std::string> settings = install_pair(dir_);
+    settings.push_back("KIT_HEADLESS=1");
+    settings.push_back("KIT_SCRIPT=script.txt");
+    Outcome r = Program(dir_, settings, path("BIN/pagedemo")).finish(60);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_SAME_PICTURE(path("timed.png"), path("child.png"));
+    EXPECT_SAME_PICTURE(path("back.png"), reference("pagedemo_child.png"));
 }
 
 TEST_F(HeadlessRun, ABadLineStopsTheRunBeforeAnythingHappens) {
@@ -688,7 +735,7 @@ Display* WindowRun::dpy_ = nullptr;
 TEST_F(WindowRun, AScriptedWindowShowsWhatTheHeadlessRunShows) {
     // The steps of kSteps with a pause after each, while the window is looked at.
     write_file(path("script.txt"),
-               "screenshot step0.png\nwait 2500\n"
+               "screenshot step0.png\nscreenshot-after 300 timed.png\nwait 2500\n"
                "key A\nscreenshot step1.png\nwait 2500\n"
                "text \"b?\"\nmouse 200 50\npress left\nscreenshot step2.png\nwait 2500\n"
                "quit\n");
@@ -706,6 +753,7 @@ TEST_F(WindowRun, AScriptedWindowShowsWhatTheHeadlessRunShows) {
     Outcome r = prog.finish(30);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_SAME_PICTURE(path("step0.png"), reference("pagedemo_page0.png"));
+    EXPECT_SAME_PICTURE(path("timed.png"), reference("pagedemo_page0.png"));
     EXPECT_SAME_PICTURE(path("step1.png"), reference("pagedemo_page1.png"));
     EXPECT_SAME_PICTURE(path("step2.png"), reference("pagedemo_palette.png"));
 }

@@ -10,7 +10,8 @@
 //                    F2 starts it as PAGEKID.EXE (a copy under another name, so that what
 //                    names the running program can be told apart) and shows its exit code.
 // F3 reads the first word of A:\DISK.TXT and adds it to the typed line, or CE and the code of
-// the critical error that stopped it.
+// the critical error that stopped it. F4 (on page 0) fades the colours out and in again in pauses
+// of the program's own, 15 steps of 50 ms each way, and leaves the lines as they were.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,13 +115,22 @@ void put_text(int page, int col, int y, const char* s, uint8_t fg, uint8_t bg) {
     for (; *s && col < kRowBytes; ++s, ++col) put_char(page, col, y, static_cast<unsigned char>(*s), fg, bg);
 }
 
-// The sixteen colours of the text modes, as the kit's palette file would give them.
-void set_palette() {
+// The sixteen colours of the text modes, as the kit's palette file would give them, at a
+// brightness of level/15.
+void set_palette(int level = 15) {
+    auto at = [&](int v) { return uint8_t(v * level / 15); };
     for (int i = 0; i < 16; ++i) {
-        uint8_t hi = i & 8 ? 21 : 0;
-        uint8_t g = uint8_t((i & 2 ? 42 : 0) + hi);
+        int hi = i & 8 ? 21 : 0;
+        int g = (i & 2 ? 42 : 0) + hi;
         if (i == 6) g = 21;  // brown, not dark yellow
-        set_dac(uint8_t(i), uint8_t((i & 4 ? 42 : 0) + hi), g, uint8_t((i & 1 ? 42 : 0) + hi));
+        set_dac(uint8_t(i), at((i & 4 ? 42 : 0) + hi), at(g), at((i & 1 ? 42 : 0) + hi));
+    }
+}
+
+void fade_out_and_in() {
+    for (int step = 1; step <= 30; ++step) {
+        set_palette(step <= 15 ? 15 - step : step - 15);
+        pc::delay(50);
     }
 }
 
@@ -268,6 +278,10 @@ int dos_main(int argc, char** argv) {
             std::string word = read_disk() + " ";
             if (std::strlen(typed) + word.size() < sizeof typed) std::strcat(typed, word.c_str());
             show_key(key, typed);
+            continue;
+        }
+        if (scan == 0x3E) {  // F4
+            fade_out_and_in();
             continue;
         }
         size_t n = std::strlen(typed);
