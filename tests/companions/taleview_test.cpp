@@ -11,6 +11,7 @@
 #include "editors/formats/demo_script.h"
 #include "editors/formats/plane_picture.h"
 #include "lib/johab.h"
+#include "platform/host.h"
 #include "tests/support/files.h"
 #include "tests/support/kit_program.h"
 #include "tests/support/zke_run.h"
@@ -60,6 +61,10 @@ protected:
     int view(const std::string& script, const std::string& args = "", const std::string& base = "TEST") {
         return run(("TALEVIEW.EXE 'DEMO\\" + base + ".DAT' " + args).c_str(), script);
     }
+    // The script line that takes the screenshot `name` ms after the line before it, in a fade too.
+    std::string shot_after(unsigned ms, const std::string& name) const {
+        return "screenshot-after " + std::to_string(ms) + " " + shot_path(name).string() + "\n";
+    }
     void expect(const char* shot_name, const char* reference) {
         SCOPED_TRACE(shot_name);
         testsupport::expect_screen(shot_path(shot_name), kScreens / (std::string(reference) + ".png"));
@@ -78,6 +83,42 @@ TEST_F(TaleView, PagesFadeAndThePictureComesWithItsPalette) {
     expect("faded", "black");
     expect("page2", "page2");
     expect("picture", "picture");
+}
+
+// Every pixel of the shot is black where the page is, and strictly between black and the page's
+// colour elsewhere, in each of red, green and blue.
+void expect_between_black_and(const fs::path& shot, const fs::path& page) {
+    std::vector<uint32_t> got, full;
+    int gw = 0, gh = 0, fw = 0, fh = 0;
+    ASSERT_TRUE(pc::read_png(shot.c_str(), got, gw, gh)) << shot;
+    ASSERT_TRUE(pc::read_png(page.c_str(), full, fw, fh)) << page;
+    ASSERT_EQ(got.size(), full.size());
+    size_t lit = 0, wrong = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        for (int sh = 0; sh < 24; sh += 8) {
+            const uint32_t g = got[i] >> sh & 0xFF, f = full[i] >> sh & 0xFF;
+            lit += f != 0;
+            wrong += f == 0 ? g != 0 : g == 0 || g >= f;
+        }
+    EXPECT_GT(lit, 0u) << page;
+    EXPECT_EQ(wrong, 0u) << shot << " against " << page;
+}
+
+// A page caught part-way through its fades, the text grey between black and its white: going in,
+// at step 8 of 15 (2295 ms from the start, after the start palette's fade); going out, at step 7,
+// 1425 ms after the key that the page sees at its next look, a second after the key.
+TEST_F(TaleView, APageShotPartWayThroughItsFadeInAndOut) {
+    write_script(script_of(20));
+    const std::string script = shot_after(2295, "fading_in") + "key Space\n" + shot_after(1425, "fading_out") +
+                               "wait 1200\n" + shot("page2") + "key Esc\nwait 3000\n";
+    EXPECT_EQ(view(script), 255) << output();
+    expect("fading_in", "page1_fading_in");
+    expect("fading_out", "page1_fading_out");
+    expect("page2", "page2");
+    for (const char* name : {"fading_in", "fading_out"}) {
+        SCOPED_TRACE(name);
+        expect_between_black_and(shot_path(name), kScreens / "page1.png");
+    }
 }
 
 // Without a picture the last page stays up, unfaded, until a key.
