@@ -10,6 +10,7 @@
 #include "lib/grp.h"
 #include "lib/mouse.h"
 #include "lib/text.h"
+#include "platform/ports.h"
 #include "platform/vga.h"
 #include "tests/support/screen.h"
 
@@ -112,12 +113,16 @@ TEST(DemoPaletteSlot, WhatOneProgramPutsTheViewerGets) {
     testsupport::graphics_mode();
     uint8_t put[48], got[48];
     for (int i = 0; i < 48; ++i) put[i] = uint8_t((i * 7) % 16);
+    // Plane 0 there holds what an earlier program left (a marker here); it stays.
+    pc::outport(0x3C4, 0x0102);  // map mask: plane 0
+    pc::vga_write(0xFFD0 + 5, 0xEE);
+    pc::outport(0x3C4, 0x0F02);
     put_demo_palette(put);
     get_demo_palette(got);
     EXPECT_EQ(std::memcmp(put, got, 48), 0);
     // In plane 3 at FFD0h, behind the second page's picture; plane 0 there is the pixel editor's.
     EXPECT_EQ(pc::vga_plane(3)[0xFFD0 + 5], put[5]);
-    EXPECT_EQ(pc::vga_plane(0)[0xFFD0 + 5], 0);
+    EXPECT_EQ(pc::vga_plane(0)[0xFFD0 + 5], 0xEE);
 }
 
 }  // namespace
