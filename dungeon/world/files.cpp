@@ -443,6 +443,10 @@ void save_all_data(SystemState& sys) {
         }
     }
     save_env(sys);
+    // The work party file goes with the work map just saved: a resume on the work files (-$)
+    // would otherwise pair these levels with an older party and item table, whose freed
+    // entries the levels' chains still name.
+    save_user(1, sys);
 }
 
 // ---- Common data ---------------------------------------------------------------------------

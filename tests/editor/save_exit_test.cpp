@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -124,6 +125,31 @@ TEST_F(SaveExit, ALadderAndATextWallSavedLeftAndSeenAgain) {
     resume.text += "quit\n";
     ASSERT_EQ(run(resume.text, 120, "-$"), 0);
     expect_shots();
+}
+
+// A potion made and dropped at the feet, saved and left: the work party file is saved with the
+// work map, so a resume on the work files sees the dungeon as a start on the masters does.
+TEST_F(SaveExit, AResumeAfterSavingSeesTheSavedParty) {
+    Script s;
+    s.wait(800).right_click().wait(400).click_text(29, 11).wait(400);  // a potion
+    s.click_picker_cell(0).wait(400);
+    s.click(200, 130).wait(500);  // dropped at the feet
+    save_menu(s, kSaveAndExit);
+    confirm_exit(s);
+    ASSERT_EQ(run(s.text), kSavedAndLeft) << testsupport::slurp_text(root / "out.txt");
+    const auto master = file("USER.ORG"), work = file("USER.$$$");
+    ASSERT_EQ(work.size(), UserFile::WORK_SIZE);
+    EXPECT_TRUE(std::equal(master.begin(), master.begin() + UserFile::TAIL, work.begin()));
+    EXPECT_EQ(work[UserFile::CHANGED], 1) << "level 1 was saved";
+
+    const fs::path resumed = root / "resumed.png", restarted = root / "restarted.png";
+    ASSERT_EQ(run("wait 800\nscreenshot " + resumed.string() + "\nquit\n", 120, "-$"), 0);
+    ASSERT_EQ(run("wait 800\nscreenshot " + restarted.string() + "\nquit\n"), 0);
+    std::vector<uint32_t> a, b;
+    int w = 0, h = 0;
+    ASSERT_TRUE(pc::read_png(resumed.c_str(), a, w, h));
+    ASSERT_TRUE(pc::read_png(restarted.c_str(), b, w, h));
+    EXPECT_EQ(a, b) << "the potion at the feet in both; see " << resumed;
 }
 
 TEST_F(SaveExit, SettingsReachZkEnvWhenSaved) {
