@@ -235,7 +235,8 @@ int cell_has_marked_item(int x, int layer, int z) {
     const uint16_t* head = chain_head(x, layer, z);
     int id = head ? *head : 0;
     for (int n = 0; id > 0 && n < ITEM_COUNT; ++n, id = object_next(id)) {
-        if (object_kind(id) != ObjectKind::Item) break;  // the items come first in a chain
+        // The items come first in a chain; an id beyond the item table (a damaged level) ends it.
+        if (object_kind(id) != ObjectKind::Item || id >= ITEM_COUNT) break;
         const int d = item_get16(id, ITEM_DEFINITION);
         if (item_definition_valid(d) && item_record(d)[REC_KIND] == 12) return 1;
     }

@@ -165,4 +165,9 @@ TEST_F(MapPaint, MarkedItemsAreThoseOfKindTwelve) {
     place_item(b, X, L - 1, Z, 8);
     EXPECT_EQ(cell_has_marked_item(X, L, Z), 1);
     EXPECT_EQ(cell_has_marked_item(X, 0, Z), 0) << "no chains on the boundary layers";
+    // A damaged level's chain naming an item beyond the item table: nothing is read for it.
+    for (int id : {ITEM_COUNT, 2000, OBJ_DEVICE - 1}) {
+        *chain_head(X + 1, L, Z) = uint16_t(id);
+        EXPECT_EQ(cell_has_marked_item(X + 1, L, Z), 0) << id;
+    }
 }
