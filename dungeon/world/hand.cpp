@@ -340,7 +340,9 @@ void appraise_held_item() {
     if (shown) text_dungeon::show_mouse();
     wait_right_button();
     redraw_view();
+    // The scroll's lines asked for the right click that closed its page: they go with it.
     _X_WINDOW(3, 21, 52, 24);
+    if (scroll) _X_CLRSCR();
 }
 
 namespace {
