@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/world/system.h"
 #include "editors/framework/framework.h"
 #include "lib/file_save.h"
 #include "lib/grp.h"
@@ -131,7 +132,8 @@ void framework_screen_on() {
     if (SETFONT() != 0) {
         RESETFONT();
         pc::int10_set_mode(3);
-        framework_exit("\aFile Not Found : han.fnt / eng.fnt", 1);
+        // Which font, and whether it is missing or cut short, as the dungeon program says it.
+        framework_exit(font_failure_text().c_str(), 1);
     }
     _X_CLRSCR();
     GRPPAGE(0, 0);

@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"ShortPalette", "PALET.DAT", "  1  2  3\r\n", "PALET.DAT: entry 2 is missing"},
         StartFailure{"PaletteOutOfRange", "PALET.DAT", "@ 99", "entry 1 holds 99, outside 0..15"},
         StartFailure{"ShortCommonData", "COMMON.DAT", "short", "COMMON.DAT is too short"},
-        StartFailure{"NoFont", "han.fnt", nullptr, "File Not Found : han.fnt"}),
+        StartFailure{"NoFont", "han.fnt", nullptr, "File Not Found : han.fnt"},
+        StartFailure{"ShortFont", "eng.fnt", "0123456789", "eng.fnt holds 10 bytes, not 4096"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without COMMON.DAT beside it the editor is in floppy mode: it asks for disk 2 on the text
