@@ -361,7 +361,13 @@ int main(int argc, char** argv) {
 
     const char* path = argc > 1 ? argv[1] : "";
     const int h = argc > 1 ? pc::dos_open(path, 0) : -1;
-    if (h < 0) end(kNoChoice);
+    if (h < 0) {
+        if (argc > 1)
+            std::snprintf(g_message, sizeof g_message, "TALEVIEW: %s cannot be opened", path);
+        else
+            std::snprintf(g_message, sizeof g_message, "usage: TALEVIEW script [text-1 text-2]");
+        end(kNoChoice);
+    }
     uint8_t stored[formats::DEMO_SCRIPT_SIZE];
     const long size = pc::dos_filelength(h);
     const int got = pc::dos_read(h, stored, sizeof stored);

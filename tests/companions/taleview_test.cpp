@@ -193,7 +193,7 @@ void good_scene(const fs::path& demo) {
 }
 
 const Damage kDamages[] = {
-    {"NoScript", [](const fs::path&) {}, 255, nullptr, nullptr},
+    {"NoScript", [](const fs::path&) {}, 255, nullptr, "TALEVIEW: DEMO\\TEST.DAT cannot be opened"},
     {"ShortScript",
      [](const fs::path& d) { testsupport::spit(d / "TEST.DAT", Bytes(100, formats::DEMO_SCRAMBLE)); }, 255, nullptr,
      "TALEVIEW: DEMO\\TEST.DAT holds 100 bytes; a script holds 6575"},
@@ -238,6 +238,12 @@ TEST_P(TaleViewDamage, RefusedOrDroppedCleanly) {
     EXPECT_EQ(view(script), d.code) << output();
     if (d.reference) expect("after", d.reference);
     if (d.said) EXPECT_NE(output().find(d.said), std::string::npos) << output();
+}
+
+// Started without a script it says how it is started, rather than ending with nothing said.
+TEST_F(TaleView, WithoutAScriptItSaysHowItIsStarted) {
+    EXPECT_EQ(run("TALEVIEW.EXE", "wait 3000\n"), 255) << output();
+    EXPECT_NE(output().find("usage: TALEVIEW script [text-1 text-2]"), std::string::npos) << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TaleViewDamage, ::testing::ValuesIn(kDamages),
