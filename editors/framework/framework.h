@@ -245,6 +245,10 @@ bool PALETWRITE(const char* name);
 // otherwise cleared page: the editor takes it from there, then draws its text rows again
 // (redraw_text_rows) and puts its bar back.
 bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue, bool keep_page1 = true);
+// The exit code of the last PIXPAINT run. Anything but 0 means it did not end through its exit
+// button (killed, or its script ran out): what it left on the page is its own screen, not the
+// picture handed back.
+int pixpaint_exit_code();
 // The palette check (unless the editor ran it already), the bar back and page 1 loaded again
 // from "pagesave".
 void pixpaint_finish(bool check_palette = true);

@@ -13,6 +13,7 @@
 namespace {
 
 LabelTable g_pixpaint_fpt = nullptr;  // the bar of the screen that started the pixel editor
+int g_pixpaint_exit = 0;
 
 int* active_set() { return &PAL[SETTINGS.pmode][0][0]; }
 
@@ -82,6 +83,7 @@ bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue, bool k
     std::snprintf(args[3], sizeof args[3], "%d", h);
     const char* argv[] = {"PIXPAINT.EXE", args[0], args[1], args[2], args[3], nullptr};
     const int code = pc::dos_spawn(FLFN("PIXPAINT.EXE"), argv);
+    g_pixpaint_exit = code;
     if (reload_catalogue) SYSINIT(1);
     if (code < 0) {
         // Nothing ran and nothing came back: the screen is as it was, and the rectangle behind
@@ -100,6 +102,8 @@ bool pixpaint_handover(int x, int y, int w, int h, bool reload_catalogue, bool k
     }
     return true;
 }
+
+int pixpaint_exit_code() { return g_pixpaint_exit; }
 
 void pixpaint_finish(bool check_palette) {
     if (check_palette) PALETCHECK();

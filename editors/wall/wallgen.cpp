@@ -1,6 +1,7 @@
 // WALLGEN's start-up, menu, picture edits and conversions.
 #include "editors/wall/wallgen.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -107,11 +108,19 @@ void SYSRESET() {
 
 void edit_source(const SourcePicture& pic) {
     if (load_scp_to_screen(FLFN(pic.name), pic.x, pic.y) != 0) return;
-    if (pixpaint_handover(pic.x, pic.y, pic.w, pic.h, false, false)) {
-        save_screen_to_scp(FLFN(pic.name), pic.x, pic.y, pic.w, pic.h);
-        redraw_text_rows();
-        FPT = BLANK_LABELS;
-        PUTFUNC();
+    if (!pixpaint_handover(pic.x, pic.y, pic.w, pic.h, false, false)) return;
+    // The picture is taken from the screen: a pixel editor that did not end through its exit
+    // button left its own screen there, which would overwrite the file.
+    const bool back = pixpaint_exit_code() == 0;
+    if (back) save_screen_to_scp(FLFN(pic.name), pic.x, pic.y, pic.w, pic.h);
+    redraw_text_rows();
+    FPT = BLANK_LABELS;
+    PUTFUNC();
+    if (!back) {
+        char text[160];
+        std::snprintf(text, sizeof text, JOHAB("PIXPAINT 가 그림을 돌려주지 않아 파일은 그대로 두었습니다. -%s"),
+                      pic.name);
+        ERRMESS("", 0x20F, text);
     }
 }
 

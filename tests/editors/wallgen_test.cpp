@@ -169,6 +169,25 @@ TEST_F(Wallgen, APictureThatCannotBeSavedKeepsItsFile) {
     expect_shot("not_saved");
 }
 
+// A pixel editor that does not end through its exit button (it fails, or the script runs out
+// while it is up) hands nothing back: what it left on the screen is not saved over the picture,
+// which keeps its file, and the stand-in's failure is told.
+TEST_F(Wallgen, APixelEditorThatEndsPartWayLeavesThePictureAsItWas) {
+    const std::vector<uint8_t> before = slurp(kit / "DAT" / "YZ.SCP");
+    testsupport::spit(kit / "FAILS", std::string());
+    ASSERT_EQ(wallgen("key 1\n" + shot("not_back") + "key Enter\n" + shot("after_not_back") + "key Esc\n"), 0)
+        << output();
+    EXPECT_TRUE(fs::exists(kit / "CHILD.TXT"));
+    EXPECT_EQ(slurp(kit / "DAT" / "YZ.SCP"), before);
+    expect_shot("not_back");
+    testsupport::expect_screen(shot_path("after_not_back"), kScreens / "menu.png");
+
+    install("pixpaint", "PIXPAINT.EXE");
+    EXPECT_EQ(wallgen("key 1\nwait 300\n"), 125) << output();
+    EXPECT_EQ(slurp(kit / "DAT" / "YZ.SCP"), before);
+    expect_common_unchanged();
+}
+
 // In a window (on a virtual X server) it runs as headless: the conversions and their screens.
 TEST_F(Wallgen, ItRunsInAWindow) {
     testsupport::XServer x;

@@ -3,7 +3,8 @@
 // what it found to CHILD.TXT in its directory, and does what a pixel editor's run leaves
 // behind: the picture edited (its colours inverted) at (0, 200) and at the rectangle, the rest
 // of the shown page cleared, and page 1's memory written over. With a file RECOLOUR in its
-// directory it also changes colour 1 of the palette in the mailbox to bright red.
+// directory it also changes colour 1 of the palette in the mailbox to bright red; with a file
+// FAILS there it ends with exit code 3 after its drawing, as a pixel editor ended part-way.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,5 +47,5 @@ int dos_main(int argc, char** argv) {
         pal[5] = 0;
     }
     SAVEPALET(pal);
-    return 0;
+    return pc::dos_exists("FAILS") ? 3 : 0;
 }
