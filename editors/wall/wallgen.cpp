@@ -108,7 +108,10 @@ void SYSRESET() {
 
 void edit_source(const SourcePicture& pic) {
     if (load_scp_to_screen(FLFN(pic.name), pic.x, pic.y) != 0) return;
-    if (!pixpaint_handover(pic.x, pic.y, pic.w, pic.h, false, false)) return;
+    if (!pixpaint_handover(pic.x, pic.y, pic.w, pic.h, false, false)) {
+        redraw_text_rows();  // the picture shown for it goes with its rows
+        return;
+    }
     // The picture is taken from the screen: a pixel editor that did not end through its exit
     // button left its own screen there, which would overwrite the file.
     const bool back = pixpaint_exit_code() == 0;

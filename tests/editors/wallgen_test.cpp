@@ -188,6 +188,17 @@ TEST_F(Wallgen, APixelEditorThatEndsPartWayLeavesThePictureAsItWas) {
     expect_common_unchanged();
 }
 
+// Without a pixel editor to start the picture is told and taken off the screen again.
+TEST_F(Wallgen, WithoutAPixelEditorThePictureGoesAgain) {
+    const std::vector<uint8_t> before = slurp(kit / "DAT" / "LADDER.SCP");
+    fs::remove(kit / "PIXPAINT.EXE");
+    ASSERT_EQ(wallgen("key 4\n" + shot("no_pixpaint") + "key Enter\n" + shot("after_no_pixpaint") + "key Esc\n"), 0)
+        << output();
+    EXPECT_EQ(slurp(kit / "DAT" / "LADDER.SCP"), before);
+    expect_shot("no_pixpaint");
+    testsupport::expect_screen(shot_path("after_no_pixpaint"), kScreens / "menu.png");
+}
+
 // In a window (on a virtual X server) it runs as headless: the conversions and their screens.
 TEST_F(Wallgen, ItRunsInAWindow) {
     testsupport::XServer x;
