@@ -39,6 +39,7 @@ int own_liquid() { return own_value(map_get_cell(etc_data.x, etc_data.y, etc_dat
 // The delete/cancel question; the end button of the delete mode comes back after it.
 bool confirmed() {
     const int r = choose_on_panel(delete_menu, clear_command_panel, 1);
+    clear_message_window();  // the question is answered
     show_end_button();
     show_cursor();
     return r == 0;

@@ -115,6 +115,7 @@ void add_carried_item(uint8_t* m) {
     }
     editor_message(JOHAB("추가할 소지품을 선택해 주십시오."));
     const int slot = editor_dialogs.item();
+    clear_message_window();  // the prompt is answered
     if (slot < 0 || slot >= ITEM_DEFINITIONS) return;
     if (container_or_scroll(item_record(slot))) {
         clear_message_window();

@@ -164,6 +164,7 @@ void place_holoscope(const FrontCell& f) {
     show_cursor();
     set_menu(nullptr, nullptr, nullptr, 15, 0, 0x407, 15);
     const int k = pick_holoscope_kind();
+    clear_message_window();  // the prompt is answered
     hide_cursor();
     restore_command_panel();
     if (k == 12) return;
@@ -248,6 +249,7 @@ void place_warp() {
     const int hidden = editor_dialogs.choose(2, hidden_menu);
     if (hidden != 0 && hidden != 1) {
         device_remove(n, 1);
+        clear_message_window();
         restore_command_panel();
         return;
     }
@@ -274,6 +276,7 @@ void place_warp() {
         }
     }
     if (!placed) device_remove(n, 1);
+    clear_message_window();  // the last prompt is answered
     restore_command_panel();
 }
 
@@ -337,6 +340,7 @@ void run_delete_mode() {
     hand_mode = HAND_DELETE;
     set_cursor_icon(200);
     run_3d_view();
+    clear_message_window();  // the prompt, and what the last click said, end with the mode
     restore_command_panel();
     hand_mode = HAND_TAKE;
     held_item = 0;
