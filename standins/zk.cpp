@@ -32,10 +32,14 @@ bool read_file(const char* name, std::vector<uint8_t>& bytes) {
 }
 
 // A text field of a record, cut at its terminator or its end, in the letters the text screen
-// shows: a byte of a two-byte code becomes '?'.
+// shows: a byte of a two-byte code becomes '?', and so does a control byte of a damaged record,
+// which would move the cursor.
 std::string shown(const char* field, size_t size) {
     std::string s;
-    for (size_t i = 0; i < size && field[i]; i++) s += uint8_t(field[i]) < 0x80 ? field[i] : '?';
+    for (size_t i = 0; i < size && field[i]; i++) {
+        const uint8_t c = uint8_t(field[i]);
+        s += c >= 0x20 && c < 0x80 ? field[i] : '?';
+    }
     return s;
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editors/formats/charctor.h"
 #include "tests/support/files.h"
 #include "tests/support/kit.h"
 #include "tests/support/run.h"
@@ -25,17 +27,25 @@ TEST(ZkStandIn, ShowsThePartyAndTheLevelItWasStartedWith) {
         const char* args;
         int code;
         std::vector<const char*> said;
+        const char* ename = nullptr;  // the first member's English name put in, null: as it is
     } cases[] = {
         {"a new game", "USER.ORG", "", 0, {"A new game.", "USER.DAT", "Kyle Rovan", "Mira Ellen", "Level 1, x 6"}},
         {"after a story scene", "USER.$$$", "-$", 0, {"Resuming", "USER.$$$", "Serin Adel"}},
         {"no new game written", "", "", 1, {"USER.DAT cannot be read."}},
         {"a damaged file", "ZK.ENV", "", 1, {"USER.DAT: "}},
+        // Control bytes of a damaged name would move the text screen's cursor.
+        {"a name with control bytes", "USER.ORG", "", 0, {"  1. Ky?l?e? Rovan"}, "Ky\rl\ne\t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* name : {"USER.DAT", "USER.$$$"}) fs::remove(dir / name);
-        if (*c.user_dat)
-            fs::copy_file(kit / c.user_dat, dir / (std::string(c.args).empty() ? "USER.DAT" : "USER.$$$"));
+        const fs::path user = dir / (std::string(c.args).empty() ? "USER.DAT" : "USER.$$$");
+        if (*c.user_dat) fs::copy_file(kit / c.user_dat, user);
+        if (c.ename) {
+            std::vector<uint8_t> bytes = testsupport::slurp(user);
+            std::copy(c.ename, c.ename + std::strlen(c.ename) + 1, bytes.begin() + formats::Charctor::ENAME);
+            testsupport::spit(user, bytes);
+        }
         const testsupport::ShellRun r = testsupport::run_shell(
             "cd '" + dir.string() + "' && " + testsupport::headless_env() + " KIT_MAX_SECONDS=20 KIT_SCRIPT=keys.txt ./ZK.EXE " +
             c.args + " 2>&1");
