@@ -96,6 +96,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 again="bash scripts/run.sh"
 [ "$prog" = zke ] || again="$again $prog"
+# With the program's own arguments, quoted for the shell, so that the command given works.
+if [ $# -gt 0 ]; then again="$again$(printf ' %q' "$@")"; fi
 cat <<END
 run: there is no display (DISPLAY and WAYLAND_DISPLAY are not set), so $prog was not started.
 The kit is built and installed in $kit. Start it

@@ -153,6 +153,14 @@ TEST_F(StartScript, TheFirstArgumentNamesTheProgram) {
     // A first argument that names no program goes to zke.
     r = start({}, "-m");
     EXPECT_NE(r.output.find("so zke was not started"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("bash scripts/run.sh -m\n"), std::string::npos) << r.output;
+    // The ways to start it that it names keep the program's arguments.
+    r = start({}, "taleview 'DEMO\\DEMO_01.DAT'");
+    EXPECT_NE(r.output.find("xvfb-run -s '-screen 0 1280x1024x24' bash scripts/run.sh taleview DEMO\\\\DEMO_01.DAT\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("KIT_SCRIPT=FILE bash scripts/run.sh taleview DEMO\\\\DEMO_01.DAT,"), std::string::npos)
+        << r.output;
 }
 
 }  // namespace
