@@ -1,6 +1,7 @@
 // The ROL song converter: byte-exact output over small ROL files built here, its limits and
 // messages, and the program around it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <limits>
@@ -452,14 +453,24 @@ TEST_F(SongcnvProgram, ConvertsBesideTheInputAndFailsCleanly) {
     ASSERT_EQ(songcnv::convert(r.bytes(), test_names(), expect, console), songcnv::Result::Ok);
     EXPECT_EQ(mml, expect);
 
-    // A failure leaves no song file behind, also in place of an older one.
+    // A failure leaves no song file behind, and an older one as it was.
     Bytes cut = r.bytes();
     cut.resize(cut.size() - 3);
     write_file(path("TUNE.ROL"), cut);
     EXPECT_EQ(run_program("TUNE.ROL", out), 255);
     EXPECT_NE(out.find("Source file ERROR!!!\n"), std::string::npos);
-    EXPECT_TRUE(read_file(path("TUNE.MML")).empty());
-    EXPECT_NE(access(path("TUNE.MML").c_str(), F_OK), 0);
+    EXPECT_EQ(read_file(path("TUNE.MML")), expect);
+    write_file(path("CUT.ROL"), cut);
+    EXPECT_EQ(run_program("CUT.ROL", out), 255);
+    EXPECT_NE(access(path("CUT.MML").c_str(), F_OK), 0);
+    // A song that cannot take its name (a read-only file has it) is told, and nothing is left.
+    write_file(path("CUT.ROL"), r.bytes());
+    write_file(path("CUT.MML"), Bytes{1, 2, 3});
+    ASSERT_EQ(chmod(path("CUT.MML").c_str(), 0444), 0);
+    EXPECT_EQ(run_program("CUT.ROL", out), 255);
+    EXPECT_NE(out.find("Target file ERROR!!!\n"), std::string::npos) << out;
+    EXPECT_EQ(read_file(path("CUT.MML")), (Bytes{1, 2, 3}));
+    for (const char* left : {"TUNE.~MM", "CUT.~MM"}) EXPECT_NE(access(path(left).c_str(), F_OK), 0) << left;
 }
 
 TEST_F(SongcnvProgram, TheConvertedSongPlays) {

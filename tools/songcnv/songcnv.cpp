@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/file_save.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -47,25 +48,17 @@ int convert(const char* input, const char* output) {
         std::printf("Source file ERROR!!!\n");
         return -1;
     }
-    // The song is made in memory and the file written only when it is whole: a failed
-    // conversion leaves no file that the player would take for a song.
-    int h = pc::dos_creat(output);
-    if (h < 0) {
-        std::printf("Target file ERROR!!!\n");
-        return -1;
-    }
+    // The song is made in memory and the file written only when it is whole, through a
+    // temporary name: a failed conversion leaves no file that the player would take for a song,
+    // and an older song of the same name stays as it was.
     std::vector<uint8_t> mml;
     std::string console;
     songcnv::Result r = songcnv::convert(rol, names, mml, console, esc_pressed);
     std::fputs(console.c_str(), stdout);
-    bool ok = r == songcnv::Result::Ok;
-    if (ok && pc::dos_write(h, mml.data(), unsigned(mml.size())) != int(mml.size())) {
+    if (r != songcnv::Result::Ok) return -1;
+    std::string error;
+    if (!save_whole_file(output, mml.data(), mml.size(), error)) {
         std::printf("Target file ERROR!!!\n");
-        ok = false;
-    }
-    pc::dos_close(h);
-    if (!ok) {
-        pc::dos_unlink(output);
         return -1;
     }
     return 0;
