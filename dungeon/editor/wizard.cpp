@@ -554,6 +554,7 @@ int choose_event_chain(uint8_t* owner, const char* message) {
     for (;;) {
         editor_message(message);
         const int k = choose_event_kind(1, 0);
+        if (k <= 0) clear_message_window();  // the prompt is answered: no event, or none chosen
         if (k < 0) return -1;
         if (k == 0) return 0;
         if (build_event_chain(owner, k) != -1) return 0;
@@ -564,6 +565,7 @@ int choose_single_event(uint8_t* owner, bool ask_again) {
     for (;;) {
         editor_message(JOHAB("이벤트의 종류를 선택해 주십시오."));
         const int k = choose_event_kind(0, 0);
+        if (k <= 0) clear_message_window();  // the prompt is answered: no event, or none chosen
         if (k < 0) return -1;
         // "No event" takes no record from the pool.
         if (k == 0) return 0;

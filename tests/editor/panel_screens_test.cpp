@@ -29,6 +29,16 @@ TEST_F(PanelScreens, AnAnsweredDialogLeavesNoPrompt) {
              s.click_text(57, 4).wait(400);  // add a carried item
              s.click_picker_cell(1).wait(400);
          }},
+        {"a monster's death event, none chosen in the simple setting",
+         [](Script& s) {
+             s.click(215, 80).wait(400).click_text(57, 8).wait(400);  // the giant's death event
+             s.click_text(61, 5).wait(400).right_click().wait(400);
+         }},
+        {"a monster's death event, none chosen in the detailed setting",
+         [](Script& s) {
+             s.click(215, 80).wait(400).click_text(57, 8).wait(400);
+             s.click_text(61, 7).wait(400).right_click().wait(400);
+         }},
         {"a holoscope",
          [](Script& s) {
              s.keys({"Right"}).wait(300);
