@@ -308,6 +308,17 @@ void edit_name() {
     draw_field(40, false);
 }
 
+// The one empty vessel is the item on screen when its record says so, and no longer it when
+// the record says otherwise; kept in step after the kind menu, a discarded edit and the
+// catalogue read again around the pixel editor (which knows only the file's kinds).
+void vessel_follows_record() {
+    const int slot = ItemList.map[g_row];
+    if (g_rec[I::KIND] == KIND_VESSEL)
+        ItemList.vessel = int16_t(slot);
+    else if (ItemList.vessel == slot)
+        ItemList.vessel = 0;
+}
+
 void edit_kind() {
     const int choice = MENUBOX(3, 4, kKinds, JOHAB("아이템의 종류를 선택해 주십시오."), JOHAB("ESC:취소"));
     if (choice < 1) return;
@@ -321,9 +332,8 @@ void edit_kind() {
         ERRMESS("", 0x20F, text);
         return;
     }
-    if (ItemList.vessel == slot && choice - 1 != KIND_VESSEL) ItemList.vessel = 0;
-    if (choice - 1 == KIND_VESSEL) ItemList.vessel = int16_t(slot);
     g_rec[I::KIND] = uint8_t(choice - 1);
+    vessel_follows_record();
 }
 
 void edit_sound(int n) {
@@ -441,6 +451,7 @@ void edit_field(int n) {
         if (f.kind == PICTURE) edit_item_picture(); else edit_hand_picture();
         std::memcpy(item_record(ItemList.map[g_row]), aside, RECORD);
         g_rec = item_record(ItemList.map[g_row]);
+        vessel_follows_record();
         break;
     }
     case ITEM_KIND: edit_kind(); break;
@@ -504,6 +515,7 @@ int edit_screen(int r) {
                 bell();
                 if (YESNOBOX(JOHAB("변경된 내용을 무시하고 돌아갈까요?"), JOHAB("Y:무시"), JOHAB("N:취소"), 1) == 0) {
                     std::memcpy(g_rec, g_discard, RECORD);
+                    vessel_follows_record();
                     ItemList.changed = 0;
                     next = -r;
                 }

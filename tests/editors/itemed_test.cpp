@@ -141,6 +141,18 @@ TEST_F(ItemEditor, CommandsAtTheirEdges) {
          [](std::vector<uint8_t>& f) { f[item_record_offset(1) + ItemRecord::SHARPNESS] = 7; }},
         {"R on row 1 stays on the edit screen", keys({"Enter", "R", "Down", "3", "Enter", "E", "Q"}),
          [](std::vector<uint8_t>& f) { f[item_record_offset(1) + ItemRecord::SHARPNESS] = 3; }},
+        // The empty bottle on row 4 is the one empty vessel; the stone is on row 2.
+        {"the bottle made ordinary and thrown away stays the one vessel: the stone is refused",
+         times(3, "Down") + keys({"Enter", "Right", "Right", "Down", "Enter", "A", "Esc", "Y", "Up", "Up", "Enter",
+                                  "Right", "Right", "Down", "Enter", "C", "Space", "E", "Q"}),
+         [](std::vector<uint8_t>&) {}},
+        {"the bottle made ordinary, kept over the pixel editor's reload and saved: the stone may be the vessel",
+         times(3, "Down") + keys({"Enter", "Right", "Right", "Down", "Enter", "A", "Up", "Enter", "E", "Space", "E",
+                                  "Up", "Up", "Enter", "Right", "Right", "Down", "Enter", "C", "E", "Q"}),
+         [](std::vector<uint8_t>& f) {
+             f[item_record_offset(4) + ItemRecord::KIND] = 0;
+             f[item_record_offset(2) + ItemRecord::KIND] = KIND_VESSEL;
+         }},
     };
     name_slot(199, JOHAB("마지막"));
     const std::vector<uint8_t> start = common_;
