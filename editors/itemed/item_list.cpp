@@ -144,6 +144,8 @@ void copy_command(int source) {
     if (what != 3) {
         std::memcpy(item_record(to), item_record(from), RECORD);
         write_record(target);
+        // A copy over the empty vessel takes its kind with it.
+        find_vessel();
     }
     if (what != 2) copy_item_pictures(to, from);
 }
@@ -191,6 +193,12 @@ void clear_row(int at) {
 
 }  // namespace
 
+void find_vessel() {
+    ItemList.vessel = 0;
+    for (int s = 1; s < ITEM_SLOTS && ItemList.vessel == 0; ++s)
+        if (item_record(s)[ItemRecord::KIND] == KIND_VESSEL) ItemList.vessel = int16_t(s);
+}
+
 void load_items(int handle) {
     RECORDS = load_common_region(handle, ITEM_RECORDS);
     if (!read_exact(handle, ItemList.map, sizeof ItemList.map))
@@ -198,9 +206,7 @@ void load_items(int handle) {
     // The map's bytes index the records: a slot beyond them is no list a program wrote.
     for (uint8_t s : ItemList.map)
         if (s >= ITEM_SLOTS) framework_exit("\aCOMMON.DAT: the item order map is damaged.", 1);
-    ItemList.vessel = 0;
-    for (int s = 1; s < ITEM_SLOTS && ItemList.vessel == 0; ++s)
-        if (item_record(s)[ItemRecord::KIND] == KIND_VESSEL) ItemList.vessel = int16_t(s);
+    find_vessel();
 }
 
 void free_items() {

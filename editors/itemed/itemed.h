@@ -40,6 +40,9 @@ inline bool row_named(int row) { return row_record(row)[0] != 0; }
 extern uint8_t ITEM_PICTURES[formats::ITEM_GRAPHIC_SIZE + formats::HAND_GRAPHIC_SIZE];
 constexpr int NEAR_X = 440, NEAR_Y = 12, HAND_X = 576, HAND_Y = 12;
 
+// ItemList.vessel from the records: the first slot of kind 2 (empty vessel), 0 none.
+void find_vessel();
+
 // The framework's catalogue load and free of this program.
 void load_items(int common_handle);
 void free_items();

@@ -153,6 +153,13 @@ TEST_F(ItemEditor, CommandsAtTheirEdges) {
              f[item_record_offset(4) + ItemRecord::KIND] = 0;
              f[item_record_offset(2) + ItemRecord::KIND] = KIND_VESSEL;
          }},
+        {"the key's parameters copied over the bottle take its vessel kind: the stone may be the vessel",
+         keys({"C", "P", "Down", "Down", "Down", "Enter", "Y", "Up", "Up", "Enter", "Right", "Right", "Down",
+               "Enter", "C", "E", "Q"}),
+         [](std::vector<uint8_t>& f) {
+             std::copy_n(f.begin() + item_record_offset(1), ItemRecord::SIZE, f.begin() + item_record_offset(4));
+             f[item_record_offset(2) + ItemRecord::KIND] = KIND_VESSEL;
+         }},
     };
     name_slot(199, JOHAB("마지막"));
     const std::vector<uint8_t> start = common_;
