@@ -96,6 +96,8 @@ const char* const kEditLabels[20] = {
     "       ", JOHAB("R 뒷쪽 "), JOHAB("F 앞쪽 "), "       ", "       ", JOHAB("Q끝내기"),
 };
 
+constexpr int PROFILE_WIDTH = 43;  // the profile fields' cells: 42 bytes and the cursor
+
 int g_m = 0;                  // the monster on the screen
 uint8_t* g_rec = nullptr;     // its record
 uint8_t g_kept[RECORD];       // the record as the screen found it
@@ -130,7 +132,17 @@ void draw_field(int n, bool lit) {
     switch (f.kind) {
     case LABEL: _x_cprintf(f.text, level_of(g_m) + 1, slot_of(g_m) + 1); break;
     case NAME: _X_CPUTS(PADSTR(field_text(MR_NAME, MR_NAME_SIZE), 23)); break;
-    case PROFILE: _X_CPUTS(PADSTR(field_text(f.offset, MR_PROFILE_SIZE), 43)); break;
+    case PROFILE: {
+        // The record holds up to 79 bytes, the field 42: a longer profile (a record the editor
+        // did not write) is shown cut to the field, as its edit cuts it, not drawn on over the
+        // frame and the picture.
+        char text[MR_PROFILE_SIZE + 1];
+        std::snprintf(text, sizeof text, "%s", field_text(f.offset, MR_PROFILE_SIZE));
+        const int most = PROFILE_WIDTH - 1;
+        if (int(std::strlen(text)) > most) text[STRCHKIND(text, most) == 2 ? most - 1 : most] = 0;
+        _X_CPUTS(PADSTR(text, PROFILE_WIDTH));
+        break;
+    }
     case PICTURE: {
         static const char* const digits[] = {"1", "2", "3"};
         _x_cprintf(f.text, digits[MonsterList.pattern]);
@@ -194,7 +206,7 @@ void edit_field(int n) {
     MonsterList.changed = 1;
     switch (f.kind) {
     case NAME: edit_text(f, MR_NAME_SIZE, 23); break;
-    case PROFILE: edit_text(f, MR_PROFILE_SIZE, 43); break;
+    case PROFILE: edit_text(f, MR_PROFILE_SIZE, PROFILE_WIDTH); break;
     case NUMBER: store(f, SET1(f.edit_col, f.row, f.min, f.max, value_of(f))); break;
     case PICTURE:
         if (picture_menu(g_m)) g_pictures = true;

@@ -335,6 +335,23 @@ TEST_F(MonsterEditor, CommandsAtTheirEdges) {
     }
 }
 
+// Profiles longer than their 42-byte fields, as a record the editor did not write may hold
+// (79 bytes each, the first with a Hangul syllable across byte 42): the edit screen shows them
+// cut to the field at a character's end, the frame and the picture left whole; nothing is
+// written.
+TEST_F(MonsterEditor, ALongProfileIsShownCutToItsField) {
+    Levels l = start_;
+    std::string hangul = "A";
+    while (hangul.size() < MR_PROFILE_SIZE - 1) hangul += JOHAB("가");
+    std::memcpy(l.record(0, 0) + MR_PROFILE1, hangul.c_str(), MR_PROFILE_SIZE - 1);
+    std::memset(l.record(0, 0) + MR_PROFILE2, 'B', MR_PROFILE_SIZE - 1);
+    l.record(0, 0)[MR_PROFILE1 + MR_PROFILE_SIZE - 1] = l.record(0, 0)[MR_PROFILE2 + MR_PROFILE_SIZE - 1] = 0;
+    put(l);
+    ASSERT_EQ(edit(script_keys({"Enter"}) + shot("long_profile") + script_keys({"Esc", "Q"})), 0) << output();
+    expect_shot("long_profile");
+    EXPECT_EQ(first_difference(files().bytes, l.bytes), l.bytes.size());
+}
+
 // The second pattern of the slime from a cell of a B1 picture: the chooser finds MON.B1 in the
 // kit, the picture goes to page 1, the second cell of the small monsters' grid is taken and
 // saved; the other patterns stay as they were.
