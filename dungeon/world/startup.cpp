@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dungeon/editor/system_dialogs.h"
 #include "dungeon/world/files.h"
 #include "dungeon/world/interface.h"
 #include "dungeon/world/items.h"
@@ -12,6 +13,7 @@
 #include "dungeon/world/runloop.h"
 #include "dungeon/world/system.h"
 #include "lib/key.h"
+#include "lib/mouse.h"
 #include "lib/text.h"
 #include "platform/dos.h"
 #include "platform/rtl.h"
@@ -79,6 +81,9 @@ int world_main(int argc, char** argv) {
     load_user(system_state);
     check_position();
     settings_to_state(etc_data);
+    // The saved cursor speed is the cursor's from the start, as the settings dialog shows it.
+    const int divisor = cursor_speed_divisor(etc_data.mspeed);
+    MOUSE::sense(divisor, divisor);
     load_level(etc_data.fl - 1, system_state);
     load_common_data(system_state);
     refresh_item_stats();

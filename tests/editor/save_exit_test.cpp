@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dungeon/world/records.h"
@@ -191,6 +192,24 @@ TEST_F(SaveExit, SettingsReachZkEnvWhenSaved) {
     again.text += "quit\n";
     ASSERT_EQ(run(again.text), 0);
     expect_shots();
+}
+
+// A cursor speed read from ZK.ENV moves the pointer at that speed from the start: ten mickeys
+// are 2 pixels at the slowest, 10 at the middle and 40 at the fastest.
+TEST_F(SaveExit, TheSavedCursorSpeedHoldsFromTheStart) {
+    const auto env = file("ZK.ENV");
+    for (const auto [speed, pixels] : {std::pair{0, 2}, {4, 10}, {8, 40}}) {
+        SCOPED_TRACE(speed);
+        auto e = env;
+        e[3] = uint8_t(speed);  // mspeed
+        testsupport::spit(kit / "ZK.ENV", e);
+        const fs::path moved = root / "moved.png", placed = root / "placed.png";
+        ASSERT_EQ(run("wait 800\nmouse 300 60\nmove 10 0\nwait 300\nscreenshot " + moved.string() + "\nquit\n"), 0);
+        ASSERT_EQ(run("wait 800\nmouse " + std::to_string(300 + pixels) + " 60\nwait 300\nscreenshot " +
+                      placed.string() + "\nquit\n"),
+                  0);
+        testsupport::expect_screen(moved, placed);
+    }
 }
 
 TEST_F(SaveExit, LeavingWithoutSaving) {
