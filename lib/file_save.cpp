@@ -72,6 +72,11 @@ bool read_only(const char* path) {
     return pc::dos_findfirst(path, &f, 0) == 0 && (f.attrib & pc::FA_RDONLY);
 }
 
+bool is_directory(const char* path) {
+    pc::DosFind f{};
+    return pc::dos_findfirst(path, &f, pc::FA_DIREC) == 0 && (f.attrib & pc::FA_DIREC);
+}
+
 // Why `path` could not be deleted, renamed or created (`action`), told right after the failed
 // call: the error text, and the file or directory in the way.
 void blocked(const std::string& path, const char* action, std::string& error, std::string& in_the_way) {
@@ -123,6 +128,13 @@ bool save_whole_files(const FileToSave* files, size_t count, std::string& error,
     for (size_t i = 0; i < count; ++i) {
         const char* path = files[i].path;
         names[i] = {temp_name_for(path, '~'), temp_name_for(path, '!'), pc::dos_exists(path)};
+        // A directory of the file's name would be set aside like an old copy and the save told
+        // done while the directory is left under the set-aside name.
+        if (is_directory(path)) {
+            blocker = path;
+            error = std::string(path) + " is a directory";
+            return false;
+        }
         // DOS replaces no read-only file; set aside by renaming, it could not be deleted after.
         if (names[i].exists && read_only(path)) {
             blocker = path;
