@@ -33,8 +33,6 @@ namespace {
 const char* g_guide = "";
 int g_guide_attr = 3;
 
-const char* file_of(int level) { return level_graphics_file(level); }
-
 // The end of the program at start-up: the message, a key, code 1.
 [[noreturn]] void give_up(const std::string& message) { framework_exit_after_key(message.c_str(), 1); }
 
