@@ -14,6 +14,7 @@
 #include "lib/grp.h"
 #include "lib/johab.h"
 #include "lib/key.h"
+#include "lib/screen_area.h"
 #include "lib/text.h"
 #include "lib/text_field.h"
 #include "platform/keyboard.h"
@@ -368,7 +369,10 @@ int choose_target() {
     const LabelTable kept = FPT;
     const int field = ItemList.field;
     ItemList.full = 0;
-    save_text_rows();
+    // The edit screen's rows kept here, not in the framework's one save buffer, which the list's
+    // number and search boxes use again while the target is chosen.
+    static uint8_t rows[80 * 24 * 4];
+    _X_GETTEXT(1, 1, 80, 24, rows);
     BOXFILL(428, 8, 180, 50, 0, 0);
     if (g_row < LAST_TOP + 1)
         ItemList.top = int16_t(g_row), ItemList.cursor = 0;
@@ -381,7 +385,7 @@ int choose_target() {
     PUTFUNC();
     ItemList.full = 1;
     // The rows put back first: the pictures lie under text cells that the list wrote on.
-    restore_text_rows();
+    _X_PUTTEXT(1, 1, 80, 24, rows);
     draw_pictures();
     draw_field(40, false);
     draw_field(41, false);

@@ -42,6 +42,20 @@ TEST_F(ItemEditor, TheListTheEditScreenTheKindMenuAndTheTransformationDialog) {
     EXPECT_EQ(now(), common_);  // the changes were thrown away
 }
 
+// A target row looked for with J and with a search in the list the transformation dialog
+// opens, then Esc: the rules menu stands over the edit screen again, and the edit screen comes
+// back whole when the dialog ends (the boxes of J and the search keep their own rows).
+TEST_F(ItemEditor, TheTargetChooserGivesTheEditScreenBack) {
+    const std::string script = times(8, "Down") + keys({"Enter", "Right", "Right", "Down"}) + times(10, "Down") +
+                               keys({"Enter", "Enter", "3", "J"}) + "text \"30\"\n" + keys({"Enter", "\\"}) +
+                               "text \"zz\"\n" + keys({"Enter", "Enter", "Esc"}) + shot("rules_after_chooser") +
+                               keys({"Esc"}) + shot("edit_after_rules") + keys({"Esc", "Y", "Q"});
+    ASSERT_EQ(edit(script), 0) << output();
+    expect_shot("rules_after_chooser");
+    expect_shot("edit_after_rules");
+    EXPECT_EQ(now(), common_);
+}
+
 // The sword's name typed anew in Hangul and three of its numbers changed, then E: COMMON.DAT
 // read back through the codec holds them, and no other byte of the file changed.
 TEST_F(ItemEditor, AnEditChangesExactlyItsBytes) {
