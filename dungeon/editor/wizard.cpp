@@ -173,13 +173,21 @@ void free_event(int e) {
 }
 
 // The prompt of a position pick and the pick itself; true when confirmed.
-bool prompt_pick(const char* line1, const char* line2, const char* title, bool keep_view) {
+bool prompt_pick(const char* line1, const char* line2, const char* title, bool keep_view,
+                 const char* refusal = nullptr) {
     clear_text_window(3, 2, 52, keep_view ? 19 : 24);
     clear_message_window();
     editor_message(line1);
     char second[96];
     std::snprintf(second, sizeof second, "\n\r%s", line2);
     editor_message(second);
+    if (refusal) {
+        // Below the prompt asked again: why the last pick was refused (its beep first).
+        const bool beep = refusal[0] == '\a';
+        char line[96];
+        std::snprintf(line, sizeof line, "%s\n\r%s", beep ? "\a" : "", refusal + (beep ? 1 : 0));
+        editor_message(line);
+    }
     return pick_position(title) == 1;
 }
 
@@ -196,10 +204,13 @@ FrontCell cell_ahead() { return front_cell(etc_data.x, etc_data.z, etc_data.v); 
 template <class Good>
 bool pick_until(const char* line1, const char* line2, const char* title, const char* refusal,
                 Good good) {
+    // The refusal is shown with the prompt asked again: printed on its own, the new prompt
+    // would clear it at once.
+    const char* refused = nullptr;
     for (;;) {
-        if (!prompt_pick(line1, line2, title, false)) return false;
+        if (!prompt_pick(line1, line2, title, false, refused)) return false;
         if (good()) return true;
-        editor_message(refusal);
+        refused = refusal;
     }
 }
 

@@ -70,3 +70,20 @@ TEST_F(PanelScreens, AnAnsweredDialogLeavesNoPrompt) {
                                               {testsupport::kMessageArea});
     }
 }
+
+// A position pick that finds nothing to work on says so under the prompt it asks again: here a
+// monster's death event that opens a door, confirmed with no door ahead.
+// KIT_UPDATE_SCREENS=1 writes the reference instead (look at it before committing).
+TEST_F(PanelScreens, ARefusedPickSaysWhyUnderThePromptAskedAgain) {
+    Script s;
+    s.wait(800).keys({"Right", "Right"}).wait(300);
+    s.click_text(55, 9).wait(400);                             // monster 1 ahead
+    s.click(215, 80).wait(400).click_text(57, 8).wait(400);    // its death event
+    s.click_text(61, 5).wait(400).click_text(7, 11).wait(400);  // simple: a door opened or closed
+    s.click_text(61, 6).wait(400);                             // confirmed, no door ahead
+    s.move(200, 60).wait(300);
+    take(s, "door_pick_refused");
+    s.text += "quit\n";
+    ASSERT_EQ(run(s.text), 0);
+    expect_taken(fs::path(KIT_SOURCE_DIR) / "tests/screens/editor/panel");
+}
