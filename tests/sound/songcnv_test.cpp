@@ -2,7 +2,9 @@
 // messages, and the program around it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -403,6 +405,34 @@ TEST(SongConvert, TruncatedFilesAreSourceErrors) {
     }
 }
 
+// The progress is handed out piece by piece as it is made: by the time the user is asked about
+// Esc before the third voice, the first two voices' lines are out; the pieces make the console.
+TEST(SongConvert, ProgressIsShownAsItIsMade) {
+    Rol r;
+    r.tempo_events = {{0, 1.0f}};
+    const RolVoice v{{{60, 8}, {62, 8}}, {{0, "BASS"}}, {{0, 1.0f}}, {{0, 1.0f}}};
+    r.voices = {v, v, v};
+    static std::string shown, shown_at_third_voice;
+    static int asked;
+    shown.clear();
+    shown_at_third_voice.clear();
+    asked = 0;
+    Bytes mml;
+    std::string console;
+    const auto result = songcnv::convert(
+        r.bytes(), test_names(), mml, console,
+        [] {
+            if (++asked == 3) shown_at_third_voice = shown;
+            return asked == 3;
+        },
+        [](const char* text) { shown += text; });
+    EXPECT_EQ(result, songcnv::Result::UserBreak);
+    EXPECT_NE(shown_at_third_voice.find("CH#0"), std::string::npos) << shown_at_third_voice;
+    EXPECT_NE(shown_at_third_voice.find("CH#1"), std::string::npos) << shown_at_third_voice;
+    EXPECT_EQ(shown, console);
+    EXPECT_NE(console.find("\nUser break.\n"), std::string::npos);
+}
+
 TEST(SongConvert, BankNamesReadAsThroughATenByteBuffer) {
     std::vector<songcnv::BankName> n;
     EXPECT_FALSE(songcnv::parse_bank_names("A\nB\n", n));
@@ -453,6 +483,18 @@ TEST_F(SongcnvProgram, ConvertsBesideTheInputAndFailsCleanly) {
     ASSERT_EQ(songcnv::convert(r.bytes(), test_names(), expect, console), songcnv::Result::Ok);
     EXPECT_EQ(mml, expect);
 
+    // A file larger than any song could be is not read in.
+    {
+        std::FILE* f = std::fopen(path("HUGE.ROL").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const Bytes head = r.bytes();
+        std::fwrite(head.data(), 1, head.size(), f);
+        std::fclose(f);
+        ASSERT_EQ(truncate(path("HUGE.ROL").c_str(), 40L << 20), 0);  // sparse
+        EXPECT_EQ(run_program("HUGE.ROL", out), 255);
+        EXPECT_NE(out.find("Not enough memory.\n"), std::string::npos) << out;
+        EXPECT_NE(access(path("HUGE.MML").c_str(), F_OK), 0);
+    }
     // A failure leaves no song file behind, and an older one as it was.
     Bytes cut = r.bytes();
     cut.resize(cut.size() - 3);

@@ -347,7 +347,7 @@ TEST_F(PlaneCut, AnUnwritableDirectoryLeavesNoFile) {
     fs::permissions(path("RO"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     EXPECT_EQ(run("'RO\\PIC.PCX'"), 255) << said;
-    EXPECT_NE(said.find("File Not Opened : RO\\PIC.b1"), std::string::npos) << said;
+    EXPECT_NE(said.find("File Not Opened : RO\\PIC.b1\n"), std::string::npos) << said;
     fs::permissions(path("RO"), fs::perms::owner_all, fs::perm_options::add);
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(path("RO"))) left.push_back(e.path().filename().string());

@@ -120,8 +120,9 @@ int write_planes(const char* name, uint8_t* buf) {
         else if (write_failed)
             std::fprintf(pc::dos_stdout(), "File Write ERROR : %s\n", path[started].c_str());
         else
-            std::fprintf(pc::dos_stdout(), "File Not Opened : %s (%s)\n", path[started + 1 < 5 ? started + 1 : 4].c_str(),
-                         error.c_str());
+            // The reason goes on a line of its own, after the converter's own message.
+            std::fprintf(pc::dos_stdout(), "File Not Opened : %s\n  %s\n",
+                         path[started + 1 < 5 ? started + 1 : 4].c_str(), error.c_str());
         return -1;
     }
     for (const std::string& p : path) std::fprintf(pc::dos_stdout(), "Successfully Created %s\n", p.c_str());

@@ -198,11 +198,16 @@ bool read_bank_names(const char* dos_path, std::vector<BankName>& names) {
 }
 
 Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& names,
-               std::vector<uint8_t>& mml, std::string& console, bool (*user_break)()) {
+               std::vector<uint8_t>& mml, std::string& console, bool (*user_break)(),
+               void (*show)(const char*)) {
     char line[96];
+    auto say = [&](const char* text) {
+        console += text;
+        if (show) show(text);
+    };
     mml.assign({'R', 'U', 'Z', ' ', '3', '8', '1', '2', ' ', 'V', 'e', 'r', '1', '.', '0', 0x1A});
     if (rol.size() < 201) {
-        console += "Source file ERROR!!!\n";
+        say("Source file ERROR!!!\n");
         return Result::SourceError;
     }
     const uint16_t ticks = uint16_t(rol[44] | rol[45] << 8);
@@ -216,7 +221,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
 
     Reader in{rol, 201};
     auto source_error = [&] {
-        console += "Source file ERROR!!!\n";
+        say("Source file ERROR!!!\n");
         return Result::SourceError;
     };
 
@@ -239,7 +244,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
     std::vector<Note> notes;
     for (int v = 0; v < voices; ++v) {
         if (user_break && user_break()) {
-            console += "\nUser break.\n";
+            say("\nUser break.\n");
             return Result::UserBreak;
         }
         // Notes.
@@ -252,7 +257,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
             uint16_t d = in.u16();
             if (in.short_read) break;
             if (notes.size() >= kMaxNotes) {
-                console += "ROL buffer overflow.\n";
+                say("ROL buffer overflow.\n");
                 return Result::BufferOverflow;
             }
             Note note{0, 0, d};
@@ -276,11 +281,11 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
             }
         }
         if (best < 0) {
-            console += "\n\nI can't convert this file.\n";
+            say("\n\nI can't convert this file.\n");
             return Result::CannotConvert;
         }
         std::snprintf(line, sizeof line, "\rCH#%X - Beats %2d Processing...", v, best);
-        console += line;
+        say(line);
         encode_voice(notes, best, enc);
         mml.insert(mml.end(), enc.sequence.begin(), enc.sequence.end());
         mml.push_back(0xFF);
@@ -288,7 +293,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
         mml.push_back(0xFF);
 
         // Instrument track.
-        console += "\b\b\b\b\b\b\b\b\b\b\b\b\bInstrument ";
+        say("\b\b\b\b\b\b\b\b\b\b\b\b\bInstrument ");
         in.skip(15);
         count = in.u16();
         uint8_t bvalue = 0;
@@ -307,14 +312,14 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
                 if (std::strncmp(names[size_t(k)].text, name, 9) == 0) bank = k;
             if (bank < 0) {
                 std::snprintf(line, sizeof line, "\nInstrument %s not found.\n", name);
-                console += line;
+                say(line);
                 bank = kMissingInstrument;
             }
             size_t place = 0;
             while (place < instruments.size() && instruments[place] != bank) ++place;
             if (place == instruments.size()) {
                 if (instruments.size() >= kMaxInstruments) {
-                    console += "\n\nToo many instrument.\n";
+                    say("\n\nToo many instrument.\n");
                     return Result::TooManyInstruments;
                 }
                 instruments.push_back(uint16_t(bank));
@@ -326,7 +331,7 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
 
         // Volume and pitch tracks.
         for (int track = 0; track < 2; ++track) {
-            console += track == 0 ? "Volume " : "Pitch ";
+            say(track == 0 ? "Volume " : "Pitch ");
             in.skip(15);
             count = in.u16();
             bvalue = track == 0 ? 0 : 50;
@@ -342,16 +347,16 @@ Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& nam
             if (in.short_read) return source_error();
             put_end_byte(mml, bvalue);
         }
-        console += "Completed. \n";
+        say("Completed. \n");
     }
     for (uint16_t i : instruments) put16(mml, i);
     if (mml.size() > kSongLimit) {
         std::snprintf(line, sizeof line, "\n\nThe song is too long (%u bytes, at most %u).\n",
                       unsigned(mml.size()), unsigned(kSongLimit));
-        console += line;
+        say(line);
         return Result::TooLong;
     }
-    console += "\nConversion completed.\n";
+    say("\nConversion completed.\n");
     return Result::Ok;
 }
 

@@ -54,8 +54,10 @@ enum class Result {
 };
 
 // The whole conversion. `console` receives the progress and the messages as the program prints
-// them; `user_break` is asked before each voice (may be null).
+// them, and `show` (may be null) each piece as it is made, so the progress is seen while the
+// conversion runs; `user_break` is asked before each voice (may be null).
 Result convert(const std::vector<uint8_t>& rol, const std::vector<BankName>& names,
-               std::vector<uint8_t>& mml, std::string& console, bool (*user_break)() = nullptr);
+               std::vector<uint8_t>& mml, std::string& console, bool (*user_break)() = nullptr,
+               void (*show)(const char*) = nullptr);
 
 }  // namespace songcnv

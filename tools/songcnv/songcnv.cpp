@@ -23,17 +23,33 @@ bool esc_pressed() {
     return false;
 }
 
-bool read_whole(const char* path, std::vector<uint8_t>& out) {
+// Progress is shown as it is made: a long conversion is seen going on, and Esc has something to stop.
+void show(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+// Larger than any ROL file can be (eleven voices of 8192 notes and 65535-event tracks are under
+// 20 MB): a file beyond it is not read into memory.
+constexpr long kMaxRolBytes = 32L << 20;
+
+enum class Read { Ok, Failed, TooLarge };
+
+Read read_whole(const char* path, std::vector<uint8_t>& out) {
     int h = pc::dos_open(path, 0);
-    if (h < 0) return false;
+    if (h < 0) return Read::Failed;
     long n = pc::dos_filelength(h);
+    if (n > kMaxRolBytes) {
+        pc::dos_close(h);
+        return Read::TooLarge;
+    }
     bool ok = n >= 0;
     if (ok) {
         out.resize(size_t(n));
         ok = n == 0 || pc::dos_read(h, out.data(), unsigned(n)) == int(n);
     }
     pc::dos_close(h);
-    return ok;
+    return ok ? Read::Ok : Read::Failed;
 }
 
 int convert(const char* input, const char* output) {
@@ -44,17 +60,17 @@ int convert(const char* input, const char* output) {
         return -1;
     }
     std::vector<uint8_t> rol;
-    if (!read_whole(input, rol)) {
-        std::printf("Source file ERROR!!!\n");
-        return -1;
+    switch (read_whole(input, rol)) {
+    case Read::Ok: break;
+    case Read::TooLarge: std::printf("Not enough memory.\n"); return -1;
+    case Read::Failed: std::printf("Source file ERROR!!!\n"); return -1;
     }
     // The song is made in memory and the file written only when it is whole, through a
     // temporary name: a failed conversion leaves no file that the player would take for a song,
     // and an older song of the same name stays as it was.
     std::vector<uint8_t> mml;
     std::string console;
-    songcnv::Result r = songcnv::convert(rol, names, mml, console, esc_pressed);
-    std::fputs(console.c_str(), stdout);
+    songcnv::Result r = songcnv::convert(rol, names, mml, console, esc_pressed, show);
     if (r != songcnv::Result::Ok) return -1;
     std::string error;
     if (!save_whole_file(output, mml.data(), mml.size(), error)) {
