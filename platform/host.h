@@ -7,7 +7,9 @@
 // program waits (idle), except screenshot-after, which is taken when its time comes:
 //   key NAME [NAME...]   press and release keys; "key S-Tab", "C-x", "A-x" hold Shift/Ctrl/Alt
 //   down NAME / up NAME  hold or release a key
-//   text "..."           type ASCII text
+//   text "..."           type ASCII text. The keys of a key or text line go out as fast as
+//                        the keyboard sends them, a press waiting while the BIOS key buffer
+//                        is full: none is lost however slowly the program reads
 //   mouse X Y            move the pointer to logical (X, Y) of the 640 x 200 plane: the running
 //                        program's own pointer where it keeps one (the screen library's mouse,
 //                        whatever its place and sensitivity), else the driver's position
@@ -32,10 +34,11 @@
 //   Kp0 ... Kp9 KpDot KpPlus KpMinus KpStar KpSlash KpEnter (the keypad)
 // and one letter, digit or punctuation character for its key ("key" types a punctuation
 // character with Shift where it needs it, "?"; a letter is its key alone, "S-a" adds Shift).
-// After an input command the next command waits until the key buffer is empty and a timer tick
-// has passed, so screenshots show settled screens. A script that runs out while the program
-// still waits ends it with exit code 125. Relative file names are taken from the directory the
-// top-level program was started in. KIT_MAX_SECONDS bounds a headless run's virtual time.
+// After an input command the next command waits until its last key has gone out, the key buffer
+// is empty and a timer tick has passed, so screenshots show settled screens. A script that runs
+// out while the program still waits ends it with exit code 125. Relative file names are taken
+// from the directory the top-level program was started in. KIT_MAX_SECONDS bounds a headless
+// run's virtual time.
 #pragma once
 #include <cstdint>
 #include <string>

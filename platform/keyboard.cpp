@@ -218,13 +218,17 @@ uint16_t translate(uint8_t scan, bool grey, uint8_t flags) {
     return shift ? r.shift : r.normal;
 }
 
+// Where the buffer's tail goes after one more word; the buffer is full when that is its head.
+uint16_t tail_after_put() {
+    uint16_t next = uint16_t(peek(0x40, kTail) + 2);
+    if (next >= peek(0x40, kEnd)) next = peek(0x40, kStart);
+    return next;
+}
+
 void buffer_put(uint16_t word) {
-    uint16_t start = peek(0x40, kStart), end = peek(0x40, kEnd);
-    uint16_t tail = peek(0x40, kTail);
-    uint16_t next = uint16_t(tail + 2);
-    if (next >= end) next = start;
+    uint16_t next = tail_after_put();
     if (next == peek(0x40, kHead)) return;  // full: the key is dropped
-    poke(0x40, tail, word);
+    poke(0x40, peek(0x40, kTail), word);
     poke(0x40, kTail, next);
 }
 
@@ -437,6 +441,8 @@ bool keyboard_pending() {
     const Kbd8042& k = kbc();
     return k.count != 0 || k.full;
 }
+
+bool key_buffer_full() { return tail_after_put() == peek(0x40, kHead); }
 
 bool key_by_name(const char* name, uint8_t* scan, bool* extended) {
     if (!name || !*name) return false;

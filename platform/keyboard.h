@@ -27,6 +27,8 @@ namespace pc::detail {
 void key_event(uint8_t scan, bool extended, bool down);
 // Bytes of typed keys that the keyboard controller has not yet handed to the program.
 bool keyboard_pending();
+// The BIOS key buffer holds no more words: a key typed now is dropped.
+bool key_buffer_full();
 
 // Key names of the headless script and the window (listed in platform/host.h), and one
 // letter, digit or punctuation character for its key. False if unknown.

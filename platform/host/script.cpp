@@ -40,6 +40,9 @@ struct ScriptState {
     uint64_t wait_until;   // virtual time the next command waits for (wait MS)
     uint8_t shot_armed;    // the next command is a screenshot-after, due at shot_due
     uint64_t shot_due;
+    uint32_t typing;       // 1 + the index of the command whose keys are still going out, or 0
+    uint32_t typed;        // how many of its keys went out
+    uint64_t type_at;      // the next key goes out no sooner (the BIOS buffer was full)
     char start_dir[PATH_MAX];
     char script_path[PATH_MAX];
 };
@@ -208,12 +211,49 @@ uint32_t bios_tick_count() { return uint32_t(peek(0x40, 0x6C)) | uint32_t(peek(0
 
 bool key_buffer_empty() { return peek(0x40, 0x1A) == peek(0x40, 0x1C); }
 
-// Carries out one command. True when it was input, after which the program must settle.
-bool run(const ScriptCommand& c, int line) {
+// A command's keys go to the keyboard one press or release at a time, each once the controller
+// has passed on the one before, a press only while the BIOS buffer has room, as a person types:
+// sent all at once, a long line overran the buffer of a program reading slower than that. Taking
+// a word from the buffer touches no device, so a full one is looked at again each millisecond.
+// Type-ahead stays as typed: a program that flushes it loses what came meanwhile.
+uint64_t typing_next_due() {
+    const ScriptState& s = script_state();
+    if (!s.typing || keyboard_pending()) return UINT64_MAX;  // the byte's reading wakes it
+    return s.type_at;
+}
+
+void typing_service(uint64_t now) {
     ScriptState& s = script_state();
+    if (!s.typing || keyboard_pending() || now < s.type_at) return;
+    if (!g_loaded) load(s.script_path);
+    const std::vector<ScriptKey>& keys = g_commands[s.typing - 1].keys;
+    const ScriptKey& k = keys[s.typed];
+    if (k.down && key_buffer_full()) {
+        s.type_at = now + 1000;
+        return;
+    }
+    s.type_at = 0;
+    key_event(k.scan, k.extended, k.down);
+    if (++s.typed == keys.size()) s.typing = 0;
+}
+
+// Registered as the program loads, before the keyboard, so that a key fed at a safe point is
+// passed on in the same one when its time has come. A child program feeds them on too.
+const bool g_typing_device = (add_timed_device(typing_next_due, typing_service), true);
+
+// Carries out command i. True when it was input, after which the program must settle.
+bool run(uint32_t i) {
+    ScriptState& s = script_state();
+    const ScriptCommand& c = g_commands[i];
+    const int line = g_lines[i];
     switch (c.op) {
     case ScriptCommand::Keys:
-        for (const ScriptKey& k : c.keys) key_event(k.scan, k.extended, k.down);
+        if (!c.keys.empty()) {
+            s.typing = i + 1;
+            s.typed = 0;
+            s.type_at = 0;
+            typing_service(now_us());
+        }
         return true;
     case ScriptCommand::Mouse:
         mouse_move_to(c.x, c.y);
@@ -283,7 +323,7 @@ void shot_service(uint64_t) {
     if (!g_loaded) load(s.script_path);
     s.shot_armed = 0;
     const uint32_t i = s.index++;
-    run(g_commands[i], g_lines[i]);
+    run(i);
     arm_timed_shot(s, s.shot_due);
 }
 
@@ -427,9 +467,12 @@ void script_poll() {
         s.wait_until = 0;
     }
     if (s.settling) {
-        // A key is taken once the controller has passed on all its bytes (an extended key's
-        // second byte follows a millisecond later) and the BIOS buffer is empty again.
-        if (keyboard_pending() || !key_buffer_empty() || bios_tick_count() == s.input_tick) return;
+        // Input is taken once its last key has gone out, the controller has passed on all its
+        // bytes (an extended key's second byte follows a millisecond later) and the BIOS buffer
+        // is empty again.
+        if (s.typing || keyboard_pending() || !key_buffer_empty() ||
+            bios_tick_count() == s.input_tick)
+            return;
         s.settling = 0;
     }
     // Screenshots and drive changes take no time: the commands after them follow at once.
@@ -442,7 +485,7 @@ void script_poll() {
         if (arm_timed_shot(s, now_us())) return;
         uint32_t i = s.index++;
         const ScriptCommand& c = g_commands[i];
-        if (run(c, g_lines[i])) {
+        if (run(i)) {
             s.settling = 1;
             s.input_tick = bios_tick_count();
             arm_timed_shot(s, now_us());

@@ -500,6 +500,36 @@ TEST_F(HeadlessRun, ScreenshotAfterIsTakenInAChildProgram) {
     EXPECT_SAME_PICTURE(path("back.png"), reference("pagedemo_child.png"));
 }
 
+// A line of 60 characters, some with Shift, to a program that reads slower than the keyboard
+// sends: the keys wait for room in the BIOS buffer, none is lost, none comes twice, in order.
+// One that throws its type-ahead away after each key loses what came meanwhile, the same keys
+// as when they all went to the keyboard at once.
+TEST_F(HeadlessRun, AKeyWaitsForRoomInTheBufferAndTypeAheadStaysAsTyped) {
+    const std::string line = "The quick brown fox jumps over the lazy dog 0123456789 ABCDE";
+    ASSERT_EQ(line.size(), 60u);
+    struct Case {
+        std::vector<std::string> args;
+        const char* read;
+    };
+    const Case cases[] = {
+        {{"typed", "20", "D:\\OUT.TXT"}, line.c_str()},
+        {{"typed", "0", "D:\\OUT.TXT"}, line.c_str()},
+        {{"typed", "20", "D:\\OUT.TXT", "flush"}, "Tbj d6D"},
+        {{"typed", "3", "D:\\OUT.TXT", "flush"}, "Th uc rw o up vrtelz o 13579ABCDE"},
+    };
+    write_file(path("script.txt"), "text \"" + line + "\"\nkey Enter\n");
+    const std::vector<std::string> settings = {"KIT_HEADLESS=1", "KIT_SCRIPT=script.txt",
+                                               "KIT_DRIVE_D=" + dir_};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + (c.args.size() > 3 ? " flush" : ""));
+        fs::remove(path("OUT.TXT"));
+        Outcome r = Program(dir_, settings, std::string(KIT_BIN_DIR) + "/doschild", c.args)
+                        .finish(60);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(file_bytes(path("OUT.TXT")), c.read);
+    }
+}
+
 TEST_F(HeadlessRun, ABadLineStopsTheRunBeforeAnythingHappens) {
     // The whole script is checked first: the screenshot before the bad line is not taken.
     Outcome r = run("screenshot early.png\nkey A\nclick middle\n");

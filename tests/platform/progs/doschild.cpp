@@ -11,6 +11,8 @@
 //   floppy           open A:\F.DAT, wait for a key, open G.DAT, with a critical-error handler
 //                    that waits for a key (r: retry, a: abort, else fail); the handler calls and
 //                    results go into RESULT.TXT
+//   typed MS FILE [flush]   read keys up to Enter, each followed by MS milliseconds of work (and
+//                    with flush, the type-ahead then thrown away); the characters go into FILE
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,15 @@ int dos_main(int argc, char** argv) {
         const uint16_t before = pc::peek(0x40, 0x6C);
         pc::delay(unsigned(std::atoi(argv[2])));
         return write_text(argv[3], std::to_string(uint16_t(pc::peek(0x40, 0x6C) - before)) + "\n") ? 0 : 108;
+    }
+    if (op == "typed" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "flush") == 0))) {
+        std::string text;
+        for (int c; (c = pc::getch()) != '\r';) {
+            text += char(c);
+            pc::delay(unsigned(std::atoi(argv[2])));
+            if (argc == 5) pc::poke(0x40, 0x1A, pc::peek(0x40, 0x1C));
+        }
+        return write_text(argv[3], text) ? 0 : 109;
     }
     if (op == "args" && argc >= 3) {
         std::string text;
